@@ -1,0 +1,138 @@
+#include "core/dbschema.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace dbschema {
+
+namespace {
+
+struct Column {
+    QString name;
+    QString sqlType;
+    bool required;
+};
+
+struct Table {
+    QString name;
+    QString key;
+    QList<Column> columns;
+};
+
+QString sqlTypeOf(const char *type, int size)
+{
+    const QString t = QString::fromLatin1(type);
+    if (t == QLatin1String("Integer"))
+        return QStringLiteral("INTEGER");
+    if (t == QLatin1String("Real"))
+        return QStringLiteral("DOUBLE PRECISION");
+    if (t == QLatin1String("Date"))
+        return QStringLiteral("DATE");
+    if (t == QLatin1String("Blob"))
+        return QStringLiteral("BLOB SUB_TYPE 0");
+    return QStringLiteral("VARCHAR(%1)").arg(size);
+}
+
+QList<Table> tables()
+{
+    QList<Table> list;
+    QMap<QString, QString> tableOfDataset;
+#define DATASET(ds, table, key)                                                                  \
+    tableOfDataset[QStringLiteral(#ds)] = QStringLiteral(#table);                                \
+    if (!std::any_of(list.begin(), list.end(), [](const Table &t) { return t.name == QLatin1String(#table); })) \
+        list << Table{QStringLiteral(#table), QStringLiteral(#key), {}};
+#include "core/datamodule_schema.def"
+    QSet<QString> seen;
+#define FIELD(ds, col, type, size, flags)                                                        \
+    {                                                                                            \
+        const QString table = tableOfDataset[QStringLiteral(#ds)];                               \
+        const QString id = table + QLatin1Char('.') + QStringLiteral(#col);                      \
+        if (!seen.contains(id)) {                                                                \
+            seen.insert(id);                                                                     \
+            for (Table &t : list)                                                                \
+                if (t.name == table)                                                             \
+                    t.columns << Column{QStringLiteral(#col), sqlTypeOf(#type, size),            \
+                                        QString::fromLatin1(#flags).contains(QLatin1Char('R'))}; \
+        }                                                                                        \
+    }
+#include "core/datamodule_schema.def"
+    return list;
+}
+
+} // namespace
+
+db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
+                                      const QString &key, bool nullSafeKey)
+{
+    QStringList values, sets;
+    for (const QString &c : columns) {
+        values << QLatin1Char(':') + c;
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    }
+    const QString where = nullSafeKey
+        ? QStringLiteral("((%1.%2 IS NULL AND :OLD_%2 IS NULL) OR (%1.%2 = :OLD_%2))").arg(table, key)
+        : QStringLiteral("%1.%2 = :OLD_%2").arg(table, key);
+    db::UpdateStatements s;
+    s.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    s.modifySql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where);
+    s.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
+    return s;
+}
+
+void build(db::Connection &connection)
+{
+    for (const Table &t : tables()) {
+        QStringList defs;
+        for (const Column &c : t.columns)
+            defs << QStringLiteral("%1 %2%3").arg(c.name, c.sqlType, c.required ? QStringLiteral(" NOT NULL") : QString());
+        const bool keyRequired = std::any_of(t.columns.begin(), t.columns.end(),
+                                             [&](const Column &c) { return c.name == t.key && c.required; });
+        if (keyRequired)
+            defs << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
+        connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", "))));
+    }
+
+    for (const char *gen : {"GEN_USUARIO_ID", "GEN_CAIXA_ID", "GEN_EMPRESAS_ID", "GEN_PLANODECONTAS_ID",
+                            "GEN_PLANODECONTAS2_ID", "GEN_CADASTRO_ID"})
+        connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(QLatin1String(gen)));
+
+    // Indexes for what the windows and reports filter and order by.
+    const char *indexes[] = {
+        "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
+        "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
+        "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
+        "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
+        "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
+        "CREATE INDEX IDX_CAIXA_ID_CAIXA2 ON CAIXA (ID_CAIXA2)",
+        "CREATE INDEX IDX_CONTAS_CODIGO ON CONTAS (CODIGOCONTA)",
+        "CREATE INDEX IDX_CONTAS_CONTA ON CONTAS (CONTA)",
+        "CREATE INDEX IDX_CADASTRO_NOME ON CADASTRO (NOME)",
+        "CREATE INDEX IDX_PLANO2_PLANO ON PLANODECONTAS2 (PLANODECONTAS)",
+        "CREATE INDEX IDX_USUARIO_NOME ON USUARIO (USUARIO)",
+    };
+    for (const char *sql : indexes)
+        connection.execute(QString::fromLatin1(sql));
+
+    // The program never writes these two; the database numbers them so that the lists
+    // ordered by them follow the order of posting.
+    connection.execute(QStringLiteral(
+        "CREATE TRIGGER CAIXA_BI_ID FOR CAIXA ACTIVE BEFORE INSERT POSITION 0 AS "
+        "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
+    connection.execute(QStringLiteral(
+        "CREATE TRIGGER PPA_BI_ID FOR PPA ACTIVE BEFORE INSERT POSITION 0 AS "
+        "BEGIN IF (NEW.ID_PPA IS NULL) THEN "
+        "NEW.ID_PPA = (SELECT COALESCE(MAX(ID_PPA), 0) + 1 FROM PPA); END"));
+
+    // Starting data: the company, the first user (who can log in at once) and the forecast
+    // input row. Keys come from the generators so later rows cannot collide with them.
+    connection.execute(QStringLiteral(
+        "INSERT INTO EMPRESAS (CODIGOLOJA, NOMELOJA, PADRAO) "
+        "VALUES (GEN_ID(GEN_EMPRESAS_ID, 1), 'MINHA EMPRESA', 'S')"));
+    connection.execute(QStringLiteral(
+        "INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, CODIGOEMPRESA, EMPRESA) "
+        "VALUES (GEN_ID(GEN_USUARIO_ID, 1), 'lumio', 'lumio', 1, 'MINHA EMPRESA')"));
+    connection.execute(QStringLiteral("INSERT INTO PPACAMPOS (ID_PPACAMPOS) VALUES (1)"));
+}
+
+} // namespace dbschema

@@ -1,0 +1,19 @@
+#pragma once
+// Building a new database: tables, generators, indexes, triggers and starting data.
+#include "db/connection.h"
+#include "db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dbschema {
+
+// Runs on a freshly created, empty database file.
+void build(db::Connection &connection);
+
+// The insert, modify and delete statements of a table in their fixed forms. nullSafeKey
+// matches the old key with "IS NULL" too (tables whose key the program never fills).
+db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
+                                      const QString &key, bool nullSafeKey);
+
+} // namespace dbschema

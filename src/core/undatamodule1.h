@@ -1,0 +1,40 @@
+#pragma once
+// The one data module: the database connection and the shared datasets every window reads
+// and writes through, with their data sources, update statements and key sequences.
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/dataset.h"
+
+#include <QList>
+#include <QObject>
+
+class TDataModule1 : public QObject {
+    Q_OBJECT
+public:
+    // Loading the module opens (on first start, creates) the database file under the
+    // program's root folder; raises tavarel::DatabaseError when it cannot.
+    explicit TDataModule1(QObject *parent = nullptr);
+    ~TDataModule1() override;
+
+    void DataModuleCreate() {}
+
+    db::Connection Datamodule1;
+
+#define DATASET(ds, table, key) db::Dataset *ds = nullptr; db::DataSource *DS##ds = nullptr;
+#include "core/datamodule_schema.def"
+#define FIELD(ds, col, type, size, flags) db::Field *ds##col = nullptr;
+#include "core/datamodule_schema.def"
+
+    // Update objects and key sequences, under the names the windows know them by.
+    db::UpdateStatements Upusuarios, UPcaixa, UPcontas, UPempresa, Upplano1, Upplano2, Upppa,
+        Upppacampos, UPcadastro;
+    db::KeySequence ZSusuarios, ZScaixa, ZSempresa, ZSplano1, ZSplano2, ZScadastro;
+
+    QList<db::Dataset *> datasets() const { return m_datasets; }
+
+private:
+    void createDatasets();
+    QList<db::Dataset *> m_datasets;
+};
+
+extern TDataModule1 *DataModule1;

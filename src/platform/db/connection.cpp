@@ -1,0 +1,241 @@
+#include "db/connection.h"
+
+#include "error.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <ibase.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+// fbclient is loaded at run time, so that a machine without the engine gets a message
+// instead of a loader failure before main().
+struct FbClient {
+    using ExecImmediate = ISC_STATUS(ISC_EXPORT *)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *,
+                                                   unsigned short, const ISC_SCHAR *,
+                                                   unsigned short, const XSQLDA *);
+    using Detach = ISC_STATUS(ISC_EXPORT *)(ISC_STATUS *, isc_db_handle *);
+    using Interpret = ISC_LONG(ISC_EXPORT *)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
+
+    QLibrary lib;
+    ExecImmediate execImmediate = nullptr;
+    Detach detach = nullptr;
+    Interpret interpret = nullptr;
+
+    bool load()
+    {
+        if (execImmediate)
+            return true;
+        lib.setFileNameAndVersion(QStringLiteral("fbclient"), 2);
+        if (!lib.load())
+            return false;
+        execImmediate = reinterpret_cast<ExecImmediate>(lib.resolve("isc_dsql_execute_immediate"));
+        detach = reinterpret_cast<Detach>(lib.resolve("isc_detach_database"));
+        interpret = reinterpret_cast<Interpret>(lib.resolve("fb_interpret"));
+        return execImmediate && detach && interpret;
+    }
+
+    QString statusText(const ISC_STATUS *status)
+    {
+        QStringList parts;
+        char buffer[1024];
+        const ISC_STATUS *p = status;
+        while (interpret(buffer, sizeof buffer, &p))
+            parts << QString::fromUtf8(buffer);
+        return parts.join(QStringLiteral(" - "));
+    }
+};
+
+FbClient &fbclient()
+{
+    static FbClient instance;
+    return instance;
+}
+
+QString engineMissingMessage(const QString &path, const QString &detail)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados %1: o mecanismo embarcado do "
+                          "Firebird não está instalado (%2).")
+        .arg(QDir::toNativeSeparators(path), detail);
+}
+
+// Turns the engine's text into something a user can act on, always naming the file.
+QString openFailureMessage(const QString &path, const QString &engineText)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QString t = engineText.toLower();
+    if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("\"lock\" operation")))
+        return QStringLiteral("O banco de dados %1 já está aberto por outra cópia do Tavarel em "
+                              "execução. Feche-a e tente novamente.")
+            .arg(file);
+    if (t.contains(QLatin1String("no permission")) || t.contains(QLatin1String("permission denied")))
+        return QStringLiteral("Sem permissão para ler e gravar o banco de dados %1.").arg(file);
+    if (t.contains(QLatin1String("no such file")))
+        return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(file);
+    if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("file size is less"))
+        || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("unsupported on-disk")))
+        return QStringLiteral("O arquivo %1 não é um banco de dados válido ou está danificado (%2).")
+            .arg(file, engineText);
+    if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("provider")))
+        return engineMissingMessage(path, engineText);
+    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, engineText);
+}
+
+} // namespace
+
+Connection::Connection()
+    : m_name(QStringLiteral("tavarel-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::prepareEngineEnvironment()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The engine's default lock folder (/tmp/firebird) belongs to whoever created it first;
+    // a folder of our own per user avoids "permission denied" on shared machines.
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder = base.isEmpty()
+        ? QDir::tempPath() + QStringLiteral("/tavarel-firebird-%1").arg(getuid())
+        : base + QStringLiteral("/tavarel-firebird");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+void Connection::createDatabaseFile(const QString &path)
+{
+    FbClient &fb = fbclient();
+    if (!fb.load())
+        throw tavarel::DatabaseError(engineMissingMessage(path, fb.lib.errorString()));
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
+                                          "DEFAULT CHARACTER SET UTF8")
+                               .arg(quoted)
+                               .toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle handle = 0;
+    isc_tr_handle trans = 0;
+    if (fb.execImmediate(status, &handle, &trans, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
+        const QString text = fb.statusText(status);
+        throw tavarel::DatabaseError(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
+                                         .arg(QDir::toNativeSeparators(path), text));
+    }
+    fb.detach(status, &handle);
+}
+
+void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
+{
+    close();
+    prepareEngineEnvironment();
+    m_path = path;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+        throw tavarel::DatabaseError(engineMissingMessage(path, QStringLiteral("driver QIBASE do Qt ausente")));
+
+    const bool creating = !QFileInfo::exists(path);
+    if (creating) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        createDatabaseFile(path);
+    }
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    m_db.setDatabaseName(path);
+    // Embedded mode ignores the password but not the user: objects belong to SYSDBA.
+    m_db.setUserName(QStringLiteral("SYSDBA"));
+    m_db.setPassword(QStringLiteral("masterkey"));
+    m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!m_db.open()) {
+        const QString text = m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
+                                                                       : m_db.lastError().databaseText();
+        close();
+        if (creating)
+            QFile::remove(path);
+        throw tavarel::DatabaseError(openFailureMessage(path, text));
+    }
+    if (creating && buildSchema) {
+        try {
+            buildSchema(*this);
+        } catch (...) {
+            close();
+            QFile::remove(path); // never leave a half-built database behind
+            throw;
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (m_db.isValid()) {
+        if (m_db.isOpen())
+            m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+void Connection::execute(const QString &sql)
+{
+    if (!m_db.transaction())
+        throw tavarel::DatabaseError(m_db.lastError().text());
+    QString error;
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            error = q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                           : q.lastError().databaseText();
+    }
+    if (!error.isEmpty()) {
+        m_db.rollback();
+        throw tavarel::DatabaseError(error);
+    }
+    if (!m_db.commit())
+        throw tavarel::DatabaseError(m_db.lastError().text());
+}
+
+int Connection::nextGeneratorValue(const QString &generator)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!ident.match(generator).hasMatch())
+        throw tavarel::DatabaseError(QStringLiteral("Gerador inválido: %1").arg(generator));
+    if (!m_db.transaction())
+        throw tavarel::DatabaseError(m_db.lastError().text());
+    QString error;
+    int value = 0;
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator)) && q.next())
+            value = q.value(0).toInt();
+        else
+            error = q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                           : q.lastError().databaseText();
+    }
+    if (!error.isEmpty()) {
+        m_db.rollback();
+        throw tavarel::DatabaseError(error);
+    }
+    m_db.commit();
+    return value;
+}
+
+} // namespace db

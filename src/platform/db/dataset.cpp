@@ -1,0 +1,643 @@
+#include "db/dataset.h"
+
+#include "db/connection.h"
+#include "db/sqlparams.h"
+#include "error.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+QString refusal(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return QStringLiteral("O banco de dados recusou a operação: %1").arg(text.trimmed());
+}
+
+FieldType typeOfColumn(const QSqlField &column)
+{
+    switch (column.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Real;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldType::Date;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::Text;
+    }
+}
+
+bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// Prepares the statement with nulls as literals and binds every other value in order.
+bool prepareAndBind(QSqlQuery &query, const PositionalSql &positional, const QVariantList &values)
+{
+    QList<bool> nulls;
+    for (const QVariant &v : values)
+        nulls << isNullValue(v);
+    if (!query.prepare(withNullLiterals(positional, nulls)))
+        return false;
+    int marker = 0;
+    for (const QVariant &v : values)
+        if (!isNullValue(v))
+            query.bindValue(marker++, v);
+    return true;
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
+    : QObject(parent), m_connection(connection), m_name(name)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() { releaseCursor(); }
+
+// ---------------------------------------------------------------- SQL and parameters
+
+static void syncParams(std::vector<std::unique_ptr<Param>> &params, const QStringList &names)
+{
+    std::vector<std::unique_ptr<Param>> next;
+    for (const QString &name : names) {
+        std::unique_ptr<Param> p;
+        for (auto &old : params)
+            if (old && old->name().compare(name, Qt::CaseInsensitive) == 0)
+                p = std::move(old); // keep a value already set under the same name
+        if (!p)
+            p = std::make_unique<Param>(name);
+        next.push_back(std::move(p));
+    }
+    params = std::move(next);
+}
+
+void Dataset::sqlClear()
+{
+    m_sql.clear();
+    syncParams(m_params, {});
+}
+
+void Dataset::sqlAdd(const QString &line)
+{
+    m_sql << line;
+    syncParams(m_params, parameterNames(sqlText()));
+}
+
+void Dataset::setSql(const QString &text)
+{
+    m_sql = QStringList{text};
+    syncParams(m_params, parameterNames(sqlText()));
+}
+
+Param *Dataset::findParam(const QString &name)
+{
+    for (auto &p : m_params)
+        if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+Param &Dataset::paramByName(const QString &name)
+{
+    if (Param *p = findParam(name))
+        return *p;
+    throw tavarel::DatabaseError(QStringLiteral("%1: parâmetro '%2' não encontrado").arg(m_name, name));
+}
+
+QStringList Dataset::paramNames() const
+{
+    QStringList names;
+    for (const auto &p : m_params)
+        names << p->name();
+    return names;
+}
+
+// ---------------------------------------------------------------- fields
+
+Field *Dataset::addField(const QString &fieldName, FieldType type, int size, bool required)
+{
+    if (active())
+        throw tavarel::DatabaseError(QStringLiteral("%1: campos só podem ser definidos com o conjunto fechado").arg(m_name));
+    m_persistentFields = true;
+    m_fields.push_back(std::make_unique<Field>(this, fieldName, type, size, required));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
+    return m_fields.back().get();
+}
+
+Field *Dataset::findField(const QString &fieldName) const
+{
+    for (const auto &f : m_fields)
+        if (f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field *Dataset::fieldByName(const QString &fieldName) const
+{
+    if (Field *f = findField(fieldName))
+        return f;
+    throw tavarel::DatabaseError(QStringLiteral("%1: campo '%2' não encontrado").arg(m_name, fieldName));
+}
+
+void Dataset::setUpdateStatements(const UpdateStatements &statements)
+{
+    m_updates = statements;
+    m_hasUpdates = true;
+}
+
+void Dataset::setKeySequence(const KeySequence &sequence) { m_sequence = sequence; }
+
+void Dataset::setClientSort(const QString &fieldName, bool descending)
+{
+    m_sortField = fieldName;
+    m_sortDescending = descending;
+}
+
+// ---------------------------------------------------------------- open / close
+
+void Dataset::setActive(bool active)
+{
+    if (active)
+        open();
+    else
+        close();
+}
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    if (!m_connection || !m_connection->isOpen())
+        throw tavarel::DatabaseError(QStringLiteral("%1: o banco de dados não está aberto").arg(m_name));
+
+    const PositionalSql positional = toPositional(sqlText());
+    QVariantList values;
+    for (const QString &name : positional.names) {
+        const Param *p = findParam(name);
+        values << (p ? p->value() : QVariant());
+    }
+    auto query = std::make_unique<QSqlQuery>(m_connection->database());
+    query->setForwardOnly(true); // rows arrive as the cursor needs them
+    if (!prepareAndBind(*query, positional, values))
+        throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
+    if (!query->exec())
+        throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
+
+    m_cursor = std::move(query);
+    m_rows.clear();
+    bindColumns();
+    m_modified = false;
+    m_state = DatasetState::Browse;
+    applyClientSort();
+    fetchUpTo(1);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    emit rowsReplaced();
+    emit stateChanged();
+    emit currentChanged();
+}
+
+void Dataset::bindColumns()
+{
+    const QSqlRecord record = m_cursor->record();
+    if (!m_persistentFields) {
+        m_fields.clear();
+        for (int c = 0; c < record.count(); ++c) {
+            m_fields.push_back(std::make_unique<Field>(this, record.fieldName(c), typeOfColumn(record.field(c))));
+            m_fields.back()->m_index = c;
+        }
+    }
+    m_columnOfField.clear();
+    for (const auto &f : m_fields)
+        m_columnOfField << record.indexOf(f->fieldName()); // case-insensitive in Qt
+}
+
+void Dataset::releaseCursor()
+{
+    if (m_cursor) {
+        m_cursor->finish();
+        m_cursor.reset(); // ends the read transaction the driver keeps for it
+    }
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    releaseCursor();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    m_insertedAt = -1;
+    m_editBackup.clear();
+    m_state = DatasetState::Inactive; // a pending insert or edit is dropped
+    emit rowsReplaced();
+    emit stateChanged();
+    emit currentChanged();
+}
+
+// ---------------------------------------------------------------- fetching
+
+bool Dataset::fetchOne()
+{
+    if (!m_cursor)
+        return false;
+    if (!m_cursor->next()) {
+        releaseCursor();
+        return false;
+    }
+    Row row(int(m_fields.size()));
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const int column = m_columnOfField[i];
+        if (column < 0)
+            continue;
+        const QVariant v = m_cursor->value(column);
+        row[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+    }
+    // A row inserted by hand sits before the unfetched tail only when it was appended;
+    // fetched rows always go after the rows already held.
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
+void Dataset::fetchUpTo(int count)
+{
+    while (int(m_rows.size()) < count && fetchOne()) {
+    }
+}
+
+void Dataset::fetchAll()
+{
+    while (fetchOne()) {
+    }
+}
+
+void Dataset::applyClientSort()
+{
+    if (m_sortField.isEmpty())
+        return;
+    const Field *f = findField(m_sortField);
+    if (!f)
+        return;
+    fetchAll();
+    const int idx = f->index();
+    const bool desc = m_sortDescending;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [idx, desc](const Row &a, const Row &b) {
+        const int c = compareValues(a[idx], b[idx]);
+        return desc ? c > 0 : c < 0;
+    });
+}
+
+QVariant Dataset::valueAt(int row, const Field *field) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || !field)
+        return QVariant();
+    return m_rows[row][field->index()];
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    if (m_current < 0 || m_current >= int(m_rows.size()) || fieldIndex < 0)
+        return QVariant();
+    return m_rows[m_current][fieldIndex];
+}
+
+// ---------------------------------------------------------------- cursor
+
+void Dataset::checkActive() const
+{
+    if (!active())
+        throw tavarel::DatabaseError(QStringLiteral("%1: operação não permitida com o conjunto fechado").arg(m_name));
+}
+
+void Dataset::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentChanged();
+}
+
+void Dataset::first()
+{
+    checkActive();
+    finishPendingChange();
+    setCurrent(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last()
+{
+    checkActive();
+    finishPendingChange();
+    fetchAll();
+    setCurrent(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next()
+{
+    checkActive();
+    finishPendingChange();
+    if (m_current + 1 < int(m_rows.size()) || fetchOne()) {
+        setCurrent(m_current + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkActive();
+    finishPendingChange();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveTo(int row)
+{
+    checkActive();
+    finishPendingChange();
+    fetchUpTo(row + 1);
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+int Dataset::recordCount()
+{
+    if (!active())
+        return 0;
+    fetchAll();
+    return int(m_rows.size());
+}
+
+bool Dataset::isEmpty()
+{
+    if (!active())
+        return true;
+    fetchUpTo(1);
+    return m_rows.empty();
+}
+
+bool Dataset::rowMatches(int row, const Field *field, const QVariant &value) const
+{
+    const QVariant v = m_rows[row][field->index()];
+    if (value.isNull() || !value.isValid())
+        return v.isNull();
+    if (v.isNull())
+        return false;
+    if (field->type() == FieldType::Text)
+        return v.toString() == value.toString(); // exact: case and length count
+    QVariant wanted;
+    try {
+        wanted = field->coerce(value);
+    } catch (const tavarel::Error &) {
+        return false;
+    }
+    return compareValues(v, wanted) == 0;
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value)
+{
+    checkActive();
+    finishPendingChange();
+    const Field *f = fieldByName(fieldName);
+    for (int row = 0;; ++row) {
+        if (row >= int(m_rows.size()) && !fetchOne())
+            return false;
+        if (rowMatches(row, f, value)) {
+            setCurrent(row);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+void Dataset::checkWritable() const
+{
+    checkActive();
+    if (m_readOnly)
+        throw tavarel::DatabaseError(QStringLiteral("%1: conjunto somente leitura").arg(m_name));
+}
+
+void Dataset::setState(DatasetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void Dataset::finishPendingChange()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::insert()
+{
+    checkWritable();
+    finishPendingChange();
+    const int at = std::max(m_current, 0);
+    m_currentBeforeInsert = m_current;
+    m_rows.insert(m_rows.begin() + at, Row(int(m_fields.size())));
+    m_insertedAt = at;
+    m_current = at;
+    m_modified = false;
+    m_eof = m_bof = false;
+    setState(DatasetState::Insert);
+    emit currentChanged();
+}
+
+void Dataset::append()
+{
+    checkWritable();
+    finishPendingChange();
+    fetchAll();
+    m_currentBeforeInsert = m_current;
+    m_rows.push_back(Row(int(m_fields.size())));
+    m_insertedAt = int(m_rows.size()) - 1;
+    m_current = m_insertedAt;
+    m_modified = false;
+    m_eof = m_bof = false;
+    setState(DatasetState::Insert);
+    emit currentChanged();
+}
+
+void Dataset::edit()
+{
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return;
+    checkWritable();
+    if (isEmpty()) {
+        append();
+        return;
+    }
+    m_editBackup = m_rows[m_current];
+    m_modified = false;
+    setState(DatasetState::Edit);
+}
+
+void Dataset::setCurrentValue(Field *field, const QVariant &value)
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        throw tavarel::DatabaseError(
+            QStringLiteral("%1: o conjunto não está em modo de edição ou inclusão").arg(m_name));
+    m_rows[m_current][field->index()] = value;
+    m_modified = true;
+    emit fieldChanged(field);
+}
+
+void Dataset::executeUpdate(const QString &statement, const Row &values, const Row &oldValues)
+{
+    if (!m_hasUpdates)
+        throw tavarel::DatabaseError(QStringLiteral("%1: conjunto sem instruções de gravação").arg(m_name));
+    const PositionalSql positional = toPositional(statement);
+    QSqlDatabase &db = m_connection->database();
+    if (!db.transaction())
+        throw tavarel::DatabaseError(refusal(db.lastError()));
+    QString error;
+    {
+        QVariantList bound;
+        for (QString name : positional.names) {
+            const Row *source = &values;
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+                name = name.mid(4);
+                source = &oldValues;
+            }
+            const Field *f = findField(name);
+            bound << (f ? (*source)[f->index()] : QVariant());
+        }
+        QSqlQuery q(db);
+        if (!prepareAndBind(q, positional, bound) || !q.exec())
+            error = refusal(q.lastError());
+    }
+    if (!error.isEmpty()) {
+        db.rollback();
+        throw tavarel::DatabaseError(error);
+    }
+    if (!db.commit()) {
+        const QString text = refusal(db.lastError());
+        db.rollback();
+        throw tavarel::DatabaseError(text);
+    }
+}
+
+void Dataset::post()
+{
+    if (m_state == DatasetState::Insert) {
+        Row &row = m_rows[m_current];
+        if (!m_sequence.generator.isEmpty()) {
+            Field *key = fieldByName(m_sequence.keyField);
+            if (row[key->index()].isNull()) {
+                row[key->index()] = m_connection->nextGeneratorValue(m_sequence.generator);
+                emit fieldChanged(key);
+            }
+        }
+        executeUpdate(m_updates.insertSql, row, Row(row.size()));
+    } else if (m_state == DatasetState::Edit) {
+        executeUpdate(m_updates.modifySql, m_rows[m_current], m_editBackup);
+    } else {
+        return;
+    }
+    m_editBackup.clear();
+    m_insertedAt = -1;
+    m_modified = false;
+    setState(DatasetState::Browse);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == DatasetState::Insert) {
+        m_rows.erase(m_rows.begin() + m_insertedAt);
+        int back = m_currentBeforeInsert;
+        if (back >= int(m_rows.size()))
+            back = int(m_rows.size()) - 1;
+        m_current = back;
+        m_insertedAt = -1;
+        m_modified = false;
+        m_eof = m_rows.empty();
+        setState(DatasetState::Browse);
+        emit currentChanged();
+    } else if (m_state == DatasetState::Edit) {
+        m_rows[m_current] = m_editBackup;
+        m_editBackup.clear();
+        m_modified = false;
+        setState(DatasetState::Browse);
+        emit currentChanged();
+    }
+}
+
+void Dataset::remove()
+{
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    checkWritable();
+    if (isEmpty() || m_current < 0)
+        return;
+    const Row original = m_state == DatasetState::Edit ? m_editBackup : m_rows[m_current];
+    executeUpdate(m_updates.deleteSql, original, original);
+    m_rows.erase(m_rows.begin() + m_current);
+    m_editBackup.clear();
+    m_modified = false;
+    fetchUpTo(m_current + 1);
+    if (m_current >= int(m_rows.size()))
+        m_current = int(m_rows.size()) - 1;
+    m_eof = m_rows.empty();
+    setState(DatasetState::Browse);
+    emit currentChanged();
+}
+
+void Dataset::applyUpdates()
+{
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        post();
+}
+
+} // namespace db

@@ -1,0 +1,199 @@
+#pragma once
+// A query dataset: SQL text kept as lines, named parameters (always bound, never pasted
+// into the text), a cursor over rows fetched on demand, and Insert/Edit/Post/Cancel/Delete
+// written at once through the dataset's update statements. The shared datasets of the data
+// module are such objects; windows re-query them and move their cursors.
+#include "db/field.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+namespace db {
+
+class Connection;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// A named parameter of the SQL text.
+class Param {
+public:
+    explicit Param(const QString &name) : m_name(name) {}
+    const QString &name() const { return m_name; }
+    void setAsString(const QString &v) { m_value = v; }
+    void setAsInteger(int v) { m_value = v; }
+    void setAsFloat(double v) { m_value = v; }
+    void setAsDate(const QDate &v) { m_value = v; }
+    void setValue(const QVariant &v) { m_value = v; }
+    void clear() { m_value = QVariant(); }
+    const QVariant &value() const { return m_value; }
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// The insert, modify and delete statements of one table. ":COLUMN" carries the row's value
+// as posted, ":OLD_COLUMN" the value the row had when it was read.
+struct UpdateStatements {
+    QString insertSql;
+    QString modifySql;
+    QString deleteSql;
+};
+
+// A key drawn from a generator when a row is posted with a null key.
+struct KeySequence {
+    QString generator;
+    QString keyField;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    const QString &name() const { return m_name; }
+    Connection *connection() const { return m_connection; }
+
+    // --- SQL text and parameters
+    const QStringList &sql() const { return m_sql; }
+    void sqlClear();
+    void sqlAdd(const QString &line);
+    void setSql(const QString &text); // replaces the text with one line
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    // Looked up without regard to case; raises DatabaseError for an unknown name.
+    Param &paramByName(const QString &name);
+    Param *findParam(const QString &name);
+    QStringList paramNames() const;
+
+    // --- Opening and state
+    void open();
+    void close(); // drops a pending insert or edit
+    void setActive(bool active);
+    bool active() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+    bool modified() const { return m_modified; }
+
+    // --- Cursor
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount();        // fetches every remaining row
+    bool isEmpty();
+    int recNo() const { return m_current; } // 0-based current row, -1 when empty
+    void moveTo(int row);     // makes row current (posts a pending change first)
+    // The first row, in the present order, whose field equals value exactly (case and
+    // length count). The current row stays when none does.
+    bool locate(const QString &fieldName, const QVariant &value);
+
+    // --- Rows without moving the cursor (grids read only what they show)
+    int fetchedCount() const { return int(m_rows.size()); }
+    bool allFetched() const { return !m_cursor; }
+    // Fetches until at least `count` rows are held or the result ends.
+    void fetchUpTo(int count);
+    QVariant valueAt(int row, const Field *field) const;
+
+    // --- Writing
+    void insert();
+    void append();
+    void edit();     // on an empty dataset it appends
+    void post();
+    void cancel();
+    void remove();   // Delete: on an empty dataset it deletes nothing
+    void applyUpdates(); // posts a pending insert or edit; writes nothing else
+
+    // --- Fields
+    // Persistent fields are declared before the first open; without them, fields are made
+    // from the result's columns at each open.
+    Field *addField(const QString &fieldName, FieldType type, int size = 0, bool required = false);
+    Field *fieldByName(const QString &fieldName) const; // raises for an unknown name
+    Field *findField(const QString &fieldName) const;
+    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
+
+    // --- Writes, keys, order
+    void setUpdateStatements(const UpdateStatements &statements);
+    bool hasUpdateStatements() const { return m_hasUpdates; }
+    const UpdateStatements &updateStatements() const { return m_updates; }
+    void setKeySequence(const KeySequence &sequence);
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
+    // Client-side order re-applied after every open, whatever ORDER BY the SQL has.
+    void setClientSort(const QString &fieldName, bool descending);
+
+    // Used by Field.
+    QVariant currentValue(int fieldIndex) const;
+    void setCurrentValue(Field *field, const QVariant &value);
+
+signals:
+    void rowsReplaced();
+    void currentChanged();
+    void fieldChanged(db::Field *field);
+    void stateChanged();
+
+private:
+    using Row = QVector<QVariant>;
+
+    void checkActive() const;
+    void checkWritable() const;
+    void setState(DatasetState state);
+    void finishPendingChange(); // post when modified, cancel otherwise
+    bool fetchOne();
+    void fetchAll();
+    void releaseCursor();
+    void bindColumns();
+    void applyClientSort();
+    void setCurrent(int row);
+    void executeUpdate(const QString &statement, const Row &values, const Row &oldValues);
+    bool rowMatches(int row, const Field *field, const QVariant &value) const;
+
+    Connection *m_connection;
+    QString m_name;
+    QStringList m_sql;
+    std::vector<std::unique_ptr<Param>> m_params;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    bool m_persistentFields = false;
+    QVector<int> m_columnOfField; // result column feeding each field, -1 when absent
+
+    std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to be fetched
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    DatasetState m_state = DatasetState::Inactive;
+    bool m_modified = false;
+    Row m_editBackup;     // the row as read, while an edit is pending
+    int m_insertedAt = -1;
+    int m_currentBeforeInsert = -1;
+
+    UpdateStatements m_updates;
+    bool m_hasUpdates = false;
+    KeySequence m_sequence;
+    bool m_readOnly = false;
+    QString m_sortField;
+    bool m_sortDescending = false;
+};
+
+// A window's own read-only query (QR...): the same SQL, parameter and cursor interface,
+// no writes.
+class ReadOnlyQuery : public Dataset {
+    Q_OBJECT
+public:
+    ReadOnlyQuery(Connection *connection, const QString &name, QObject *parent = nullptr)
+        : Dataset(connection, name, parent)
+    {
+        setReadOnly(true);
+    }
+};
+
+} // namespace db

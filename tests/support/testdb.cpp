@@ -1,0 +1,59 @@
+#include "testdb.h"
+
+#include "core/undatamodule1.h"
+#include "db/connection.h"
+#include "paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QString templateDatabase()
+{
+    static QTemporaryDir dir;
+    static QString file;
+    if (file.isEmpty()) {
+        db::Connection::prepareEngineEnvironment();
+        const QString saved = AppPaths::root();
+        AppPaths::setRoot(dir.path());
+        {
+            TDataModule1 module; // creates the file with its schema and starting data
+        }
+        AppPaths::setRoot(saved);
+        file = AppPaths::databaseFile().isEmpty() ? QString() : dir.path() + QStringLiteral("/BASEDADOS.FDB");
+    }
+    return file;
+}
+
+} // namespace
+
+TestRoot::TestRoot()
+{
+    const QString source = templateDatabase();
+    AppPaths::setRoot(m_dir.path());
+    AppPaths::ensureFolders();
+    if (!QFile::copy(source, databaseFile()))
+        qFatal("cannot copy the template database");
+    QFile::setPermissions(databaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TestRoot::~TestRoot() { closeDataModule(); }
+
+QString TestRoot::databaseFile() const { return m_dir.path() + QStringLiteral("/BASEDADOS.FDB"); }
+
+TDataModule1 *TestRoot::openDataModule()
+{
+    closeDataModule();
+    m_module = std::make_unique<TDataModule1>();
+    DataModule1 = m_module.get();
+    return DataModule1;
+}
+
+void TestRoot::closeDataModule()
+{
+    if (m_module && DataModule1 == m_module.get())
+        DataModule1 = nullptr;
+    m_module.reset();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A fresh program root with its own database for each test: the first call in a process
+// builds a template database the way the program does on first start; later calls copy it.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TDataModule1;
+
+class TestRoot {
+public:
+    TestRoot();  // sets the program root to a new temporary folder holding a fresh database
+    ~TestRoot(); // releases DataModule1 if this root created it
+    QString path() const { return m_dir.path(); }
+    QString databaseFile() const;
+    // Creates the global DataModule1 over this root's database.
+    TDataModule1 *openDataModule();
+    void closeDataModule();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDataModule1> m_module;
+};
