@@ -124,8 +124,6 @@ void Connection::prepareEngineEnvironment()
 void Connection::createDatabaseFile(const QString &path)
 {
     FbClient &fb = fbclient();
-    if (!fb.load())
-        throw tavarel::DatabaseError(engineMissingMessage(path, fb.lib.errorString()));
     QString quoted = path;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
@@ -148,6 +146,9 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
     close();
     prepareEngineEnvironment();
     m_path = path;
+    // Both the engine's client library and Qt's driver for it must be there.
+    if (!fbclient().load())
+        throw tavarel::DatabaseError(engineMissingMessage(path, fbclient().lib.errorString()));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         throw tavarel::DatabaseError(engineMissingMessage(path, QStringLiteral("driver QIBASE do Qt ausente")));
 
