@@ -1,19 +1,26 @@
-#include "core/undatamodule1.h"
+#include "core/startup.h"
+#include "core/unusuario.h"
 #include "db/connection.h"
+#include "dialogs/dialogs.h"
 #include "error.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
+    // The engine's lock folder must be set before the first connection.
     db::Connection::prepareEngineEnvironment();
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavarel"));
+    dialogs::installPortugueseTranslations();
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 10));
     try {
-        DataModule1 = new TDataModule1(&app);
+        startup::createAll();
     } catch (const tavarel::Error &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tavarel"), e.message());
+        dialogs::showMessage(e.message());
         return 1;
     }
-    return 0;
+    // The login window is the main form: the message loop shows it first.
+    FRusuario->show();
+    return app.exec();
 }

@@ -567,8 +567,22 @@ void Dataset::executeUpdate(const QString &statement, const Row &values, const R
     }
 }
 
+void Dataset::addPostListener(QObject *owner, std::function<void()> flush)
+{
+    m_postListeners.push_back({owner, std::move(flush)});
+}
+
 void Dataset::post()
 {
+    if (m_state != DatasetState::Insert && m_state != DatasetState::Edit)
+        return;
+    m_postListeners.erase(std::remove_if(m_postListeners.begin(), m_postListeners.end(),
+                                         [](const PostListener &l) { return l.owner.isNull(); }),
+                          m_postListeners.end());
+    const auto listeners = m_postListeners; // a flush may add or drop listeners
+    for (const PostListener &l : listeners)
+        if (l.owner)
+            l.flush();
     if (m_state == DatasetState::Insert) {
         Row &row = m_rows[m_current];
         if (!m_sequence.generator.isEmpty()) {

@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QPointer>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -130,6 +132,10 @@ public:
     // Client-side order re-applied after every open, whatever ORDER BY the SQL has.
     void setClientSort(const QString &fieldName, bool descending);
 
+    // Bound controls hand their typed text to the row before it is written, as every Post
+    // asks of them; a listener that raises stops the Post. Dropped with its owner.
+    void addPostListener(QObject *owner, std::function<void()> flush);
+
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(Field *field, const QVariant &value);
@@ -175,6 +181,12 @@ private:
     Row m_editBackup;     // the row as read, while an edit is pending
     int m_insertedAt = -1;
     int m_currentBeforeInsert = -1;
+
+    struct PostListener {
+        QPointer<QObject> owner;
+        std::function<void()> flush;
+    };
+    std::vector<PostListener> m_postListeners;
 
     UpdateStatements m_updates;
     bool m_hasUpdates = false;

@@ -1,0 +1,108 @@
+#include "dialogs/dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+#include <QUrl>
+
+namespace dialogs {
+
+namespace {
+
+QString windowTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Tavarel") : name;
+}
+
+// The button texts are set by hand as well: the translation file may be missing, and the
+// users must read "Sim", "Não" and "OK" whatever happens.
+void runBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+bool runQuestion(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no); // closing the box answers No
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool openTarget(const QString &target)
+{
+    const QUrl url = QUrl(target, QUrl::StrictMode);
+    const bool isWeb = url.isValid()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    return QDesktopServices::openUrl(isWeb ? url : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+}
+
+} // namespace
+
+Hooks defaultHooks()
+{
+    Hooks h;
+    h.message = [](const QString &text) { runBox(QMessageBox::NoIcon, windowTitle(), text); };
+    h.question = runQuestion;
+    h.information = [](const QString &text) {
+        runBox(QMessageBox::Information, QStringLiteral("Informação"), text);
+    };
+    h.error = [](const QString &text) { runBox(QMessageBox::Critical, QStringLiteral("Erro"), text); };
+    h.openDocument = openTarget;
+    h.saveFileName = [](QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    };
+    h.modal = [](QDialog *dialog) { return dialog->exec(); };
+    h.beep = [] { QApplication::beep(); };
+    return h;
+}
+
+Hooks &hooks()
+{
+    static Hooks current = defaultHooks();
+    return current;
+}
+
+void showMessage(const QString &text) { hooks().message(text); }
+bool askYesNo(const QString &text) { return hooks().question(text); }
+void showInformation(const QString &text) { hooks().information(text); }
+void showError(const QString &text) { hooks().error(text); }
+bool openDocument(const QString &target) { return hooks().openDocument(target); }
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return hooks().saveFileName(parent, caption, dir, filter);
+}
+
+int execModal(QDialog *dialog) { return hooks().modal(dialog); }
+void beep() { hooks().beep(); }
+
+bool installPortugueseTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+} // namespace dialogs

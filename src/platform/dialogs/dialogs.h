@@ -1,0 +1,46 @@
+#pragma once
+// Everything that asks or tells the user something, or leaves the program for the desktop,
+// goes through one replaceable hook: messages, the Yes/No question, the error display, the
+// shell, the file dialog, the beep and every modal show. The defaults do the real thing;
+// tests swap them (see ScopedDialogScript) so that no dialog ever blocks a test run.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace dialogs {
+
+struct Hooks {
+    std::function<void(const QString &text)> message;     // plain message, one "OK"
+    std::function<bool(const QString &text)> question;    // "Sim"/"Não"; true on Sim
+    std::function<void(const QString &text)> information; // information icon, one "OK"
+    std::function<void(const QString &text)> error;       // a failure no handler caught
+    std::function<bool(const QString &target)> openDocument; // folder, file or web address
+    std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                          const QString &filter)>
+        saveFileName; // empty when the user gave up
+    std::function<int(QDialog *dialog)> modal; // shows modally, returns the result code
+    std::function<void()> beep;
+};
+
+// The hooks in force. Tests assign to the members and restore them afterwards.
+Hooks &hooks();
+// Hooks that do the real thing.
+Hooks defaultHooks();
+
+void showMessage(const QString &text);
+bool askYesNo(const QString &text);
+void showInformation(const QString &text);
+void showError(const QString &text);
+bool openDocument(const QString &target);
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                        const QString &filter = QString());
+int execModal(QDialog *dialog);
+void beep();
+
+// Loads Qt's Brazilian Portuguese texts for its standard dialogs and buttons. Called once by
+// main() after the application object exists; returns false when the file is missing.
+bool installPortugueseTranslations();
+
+} // namespace dialogs

@@ -1,0 +1,74 @@
+#pragma once
+// A lookup combo: it lists the rows of a list data source, keyed by one field and showing
+// another (often the same one). Bound to a field (data source + data field), the value is
+// that field's value and a choice is written into it; unbound, it only keeps the choice.
+// It keeps the list dataset's current row on its value: whenever the value changes, and
+// again at once whenever the list dataset is opened or re-queried, so that code reading
+// the list's current row right after reopening it finds the row of the value. A value
+// missing from the list shows an empty text and leaves the list's row where it is.
+#include <QComboBox>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+class DatasetModel;
+
+namespace db {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace db
+
+class DBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupCombo(QWidget *parent = nullptr);
+
+    // The list: its data source, the key field and the field shown.
+    void setListSource(db::DataSource *source);
+    db::DataSource *listSource() const;
+    void setKeyField(const QString &fieldName);
+    void setListField(const QString &fieldName);
+    // The bound field; no data source means an unbound combo.
+    void setDataSource(db::DataSource *source);
+    db::DataSource *dataSource() const { return m_dataSource; }
+    void setDataField(const QString &fieldName);
+
+    // The key value (null when none). Setting it on a bound combo writes the field (the
+    // dataset goes to edit); on an unbound one it is just kept.
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value);
+    // The shown text of the value's row; empty when the value is not in the list.
+    QString displayText() const { return currentText(); }
+    // Rows shown by the open drop-down.
+    void setDropDownCount(int rows) { setMaxVisibleItems(rows); }
+    void setTabStop(bool on);
+
+    // Runs after every change of the value, whatever changed it (the user's choice, code,
+    // the bound row moving). Failures are shown.
+    void setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
+    // Runs when the user picks a row from the list (after the change).
+    void setOnClick(std::function<void()> handler) { m_onClick = std::move(handler); }
+
+private:
+    db::Dataset *listDataset() const;
+    db::Field *boundField() const;
+    db::Field *listKeyField() const;
+    void followBoundField();
+    void valueBecame(const QVariant &value);
+    void placeList();
+    void showValueRow();
+    void userPicked(int row);
+    void rebuildColumns();
+
+    DatasetModel *m_list;
+    QString m_keyField;
+    QString m_listField;
+    QPointer<db::DataSource> m_dataSource;
+    QString m_dataField;
+    QList<QMetaObject::Connection> m_links;
+    QVariant m_value;
+    bool m_placing = false;
+    std::function<void()> m_onChange;
+    std::function<void()> m_onClick;
+};

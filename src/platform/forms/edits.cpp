@@ -1,0 +1,130 @@
+#include "forms/edits.h"
+
+#include "dialogs/guard.h"
+#include "text/systext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QProxyStyle>
+
+namespace {
+
+class EchoCharStyle : public QProxyStyle {
+public:
+    EchoCharStyle(QChar c, QObject *owner) : m_char(c) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_char.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar m_char;
+};
+
+} // namespace
+
+Edit::Edit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] { dialogs::runGuarded(m_onChange); });
+    // Text that came in some other way (the context menu's paste) is put right afterwards.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString cased = applyCase(text);
+        if (cased != text) {
+            const int pos = cursorPosition();
+            setText(cased);
+            setCursorPosition(pos);
+        }
+    });
+}
+
+void Edit::setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
+
+void Edit::setPasswordChar(QChar c)
+{
+    setStyle(new EchoCharStyle(c, this));
+    setEchoMode(QLineEdit::Password);
+}
+
+QString Edit::applyCase(const QString &text) const
+{
+    switch (m_charCase) {
+    case CharCase::Upper:
+        return text.toUpper();
+    case CharCase::Lower:
+        return text.toLower();
+    case CharCase::Normal:
+        break;
+    }
+    return text;
+}
+
+void Edit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_charCase != CharCase::Normal && !isReadOnly()) {
+        if (event->matches(QKeySequence::Paste)) {
+            insert(applyCase(QGuiApplication::clipboard()->text()));
+            event->accept();
+            return;
+        }
+        const QString cased = applyCase(event->text());
+        if (cased != event->text()) {
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), cased,
+                           event->isAutoRepeat(), ushort(event->count()));
+            QLineEdit::keyPressEvent(&copy);
+            event->setAccepted(copy.isAccepted());
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void Edit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString cased = applyCase(event->commitString());
+    if (cased != event->commitString()) {
+        QInputMethodEvent copy(event->preeditString(), event->attributes());
+        copy.setCommitString(cased, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&copy);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+// ---------------------------------------------------------------- MaskDateEdit
+
+MaskDateEdit::MaskDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // Qt's "0" is an optional digit, as "9" is in the original mask notation.
+    setInputMask(QStringLiteral("00/00/00;_"));
+}
+
+QString MaskDateEdit::text() const
+{
+    QString shown = displayText();
+    shown.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return shown;
+}
+
+void MaskDateEdit::setText(const QString &text)
+{
+    const QDate date = systext::tryStrToDate(text);
+    QLineEdit::setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yy")) : text);
+}
+
+QDate MaskDateEdit::date() const
+{
+    // A day or month typed with one digit leaves a blank inside its part: "5 /03/24".
+    return systext::strToDate(text().remove(QLatin1Char(' ')));
+}
+
+void MaskDateEdit::setDate(const QDate &date)
+{
+    QLineEdit::setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yy")) : QString());
+}

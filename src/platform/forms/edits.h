@@ -1,0 +1,49 @@
+#pragma once
+// Plain edits of the windows: an edit with a character case, a change handler and an echo
+// character; and the masked date edit "!99/99/99;1;_".
+#include <QDate>
+#include <QLineEdit>
+#include <functional>
+
+enum class CharCase { Normal, Upper, Lower };
+
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Edit(QWidget *parent = nullptr);
+
+    // Every letter typed or pasted is turned to this case before it reaches the text.
+    void setCharCase(CharCase charCase) { m_charCase = charCase; }
+    CharCase charCase() const { return m_charCase; }
+    // Runs at every change of the text, typed or set by code; failures are shown.
+    void setOnChange(std::function<void()> handler);
+    // Echoes this character for every character of the text (the password edits: '*').
+    void setPasswordChar(QChar c);
+
+protected:
+    QString applyCase(const QString &text) const;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    CharCase m_charCase = CharCase::Normal;
+    std::function<void()> m_onChange;
+};
+
+// Two digits each of day, month and year; "_" marks an empty position on screen. text()
+// reads blanks there, so an untouched edit reads "  /  /  ", which is not a date.
+class MaskDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MaskDateEdit(QWidget *parent = nullptr);
+
+    // The text with the separators, blanks in empty positions. (QLineEdit::text() would
+    // drop the blanks and with them the positions; use this class's text().)
+    QString text() const;
+    // A date text in any form the system reads ("05/03/2024", "5/3/24") is shown as
+    // dd/mm/yy; anything else is laid into the mask character by character.
+    void setText(const QString &text);
+    // Raises ConversionError when the text is not a date.
+    QDate date() const;
+    void setDate(const QDate &date);
+};

@@ -1,0 +1,309 @@
+#include "report/format.h"
+
+#include "text/systext.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// The "%[-][width][.prec]type" conversion of a numeric format, with the text around it.
+struct NumberSpec {
+    QString before, after;
+    bool leftJustify = false;
+    int width = 0;
+    int precision = -1;
+    QChar type;
+    bool valid = false;
+};
+
+NumberSpec parseNumberSpec(const QString &format)
+{
+    static const QRegularExpression re(
+        QStringLiteral("%(-)?(\\d+)?(?:\\.(\\d+))?([dDnNfFgGeEmMsS])"));
+    NumberSpec spec;
+    const auto m = re.match(format);
+    if (!m.hasMatch())
+        return spec;
+    spec.before = format.left(m.capturedStart());
+    spec.after = format.mid(m.capturedEnd());
+    spec.before.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    spec.after.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    spec.leftJustify = !m.captured(1).isEmpty();
+    spec.width = m.captured(2).toInt();
+    spec.precision = m.captured(3).isEmpty() ? -1 : m.captured(3).toInt();
+    spec.type = m.captured(4).at(0).toLower();
+    spec.valid = true;
+    return spec;
+}
+
+QString fixed(double value, int decimals, bool grouping)
+{
+    QString pattern = grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return systext::formatFloat(pattern, value);
+}
+
+QString generalNumber(double value, int significant)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'g', significant);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString formatNumber(double value, const NumberSpec &spec)
+{
+    QString body;
+    switch (spec.type.unicode()) {
+    case 'n':
+        body = fixed(value, spec.precision < 0 ? 2 : spec.precision, true);
+        break;
+    case 'f':
+        body = fixed(value, spec.precision < 0 ? 2 : spec.precision, false);
+        break;
+    case 'm':
+        body = fixed(value, spec.precision < 0 ? 2 : spec.precision, true);
+        body = body.startsWith(QLatin1Char('-')) ? QStringLiteral("-R$ ") + body.mid(1)
+                                                 : QStringLiteral("R$ ") + body;
+        break;
+    case 'd': {
+        const qint64 n = qint64(std::llround(value));
+        body = QString::number(std::llabs(n));
+        if (spec.precision > body.size())
+            body = QString(spec.precision - body.size(), QLatin1Char('0')) + body;
+        if (n < 0)
+            body.prepend(QLatin1Char('-'));
+        break;
+    }
+    case 'e':
+    case 'g':
+        body = generalNumber(value, spec.precision < 1 ? 15 : spec.precision);
+        break;
+    default: // 's'
+        body = plainText(value);
+        break;
+    }
+    if (body.size() < spec.width)
+        body = spec.leftJustify ? body.leftJustified(spec.width) : body.rightJustified(spec.width);
+    return spec.before + body + spec.after;
+}
+
+// The old platform's date tokens (d, dd, m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss,
+// quoted literals); "m" right after an hour means minutes.
+QString formatDateTime(const QDateTime &dt, const QString &format)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QString out;
+    bool afterHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        const QChar lc = c.toLower();
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == lc)
+            ++run;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = format.indexOf(c, i + 1);
+            const int stop = end < 0 ? format.size() : end;
+            out += format.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        bool token = true;
+        if (lc == QLatin1Char('d')) {
+            if (run == 1) out += QString::number(d.day());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 3) out += br.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += br.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        } else if (lc == QLatin1Char('m') && afterHour && run <= 2) {
+            out += run == 1 ? QString::number(t.minute())
+                            : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+        } else if (lc == QLatin1Char('m')) {
+            if (run == 1) out += QString::number(d.month());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (run == 3) out += br.monthName(d.month(), QLocale::ShortFormat);
+            else out += br.monthName(d.month(), QLocale::LongFormat);
+        } else if (lc == QLatin1Char('y')) {
+            out += run <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+                            : QString::number(d.year());
+        } else if (lc == QLatin1Char('h') || lc == QLatin1Char('n') || lc == QLatin1Char('s')) {
+            const int v = lc == QLatin1Char('h') ? t.hour()
+                        : lc == QLatin1Char('n') ? t.minute() : t.second();
+            out += run == 1 ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        } else {
+            token = false;
+            out += format.mid(i, run);
+        }
+        if (token)
+            afterHour = lc == QLatin1Char('h');
+        i += run;
+    }
+    return out;
+}
+
+QDateTime dateTimeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return QDateTime(value.toDate(), QTime(0, 0));
+}
+
+} // namespace
+
+FormatKind formatKind(const QString &displayFormat)
+{
+    if (displayFormat.isEmpty())
+        return FormatKind::None;
+    return displayFormat.contains(QLatin1Char('%')) ? FormatKind::Number : FormatKind::Date;
+}
+
+bool isNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return !value.isNull();
+    default:
+        return false;
+    }
+}
+
+bool isDateValue(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid();
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() && dt.time() == QTime(0, 0);
+    }
+    return false;
+}
+
+QDate dateOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+QString plainText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (isDateValue(value))
+        return systext::dateToStr(dateOf(value));
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime(), QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return generalNumber(value.toDouble(), 15);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+QString formatValue(const QVariant &value, const QString &displayFormat)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (formatKind(displayFormat)) {
+    case FormatKind::Number: {
+        const NumberSpec spec = parseNumberSpec(displayFormat);
+        if (!spec.valid)
+            break;
+        if (isNumberValue(value))
+            return formatNumber(value.toDouble(), spec);
+        // Numeric text (a field typed as text) still prints as a number.
+        double d = 0;
+        if (value.typeId() == QMetaType::QString && systext::tryStrToFloat(value.toString(), &d))
+            return formatNumber(d, spec);
+        break;
+    }
+    case FormatKind::Date:
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            return formatDateTime(dateTimeOf(value), displayFormat);
+        break;
+    case FormatKind::None:
+        break;
+    }
+    return plainText(value);
+}
+
+QString spreadsheetFormat(const QVariant &value, const QString &displayFormat)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        if (formatKind(displayFormat) != FormatKind::Date)
+            return QStringLiteral("dd/mm/yyyy");
+        QString f = displayFormat;
+        // Minutes are "n" in the old platform and "m" after an hour in a spreadsheet.
+        f.replace(QLatin1Char('n'), QLatin1Char('m')).replace(QLatin1Char('N'), QLatin1Char('m'));
+        return f;
+    }
+    if (!isNumberValue(value) || formatKind(displayFormat) != FormatKind::Number)
+        return QString();
+    const NumberSpec spec = parseNumberSpec(displayFormat);
+    if (!spec.valid)
+        return QString();
+    const int decimals = spec.precision < 0 ? 2 : spec.precision;
+    const QString frac = decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0'))
+                                      : QString();
+    switch (spec.type.unicode()) {
+    case 'n':
+        return QStringLiteral("#,##0") + frac;
+    case 'm':
+        return QStringLiteral("\"R$ \"#,##0") + frac;
+    case 'f':
+        return QStringLiteral("0") + frac;
+    case 'd':
+        return QStringLiteral("0");
+    default:
+        return QString();
+    }
+}
+
+QVariant valueOfText(const QString &text, QString *displayFormat)
+{
+    static const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{2}/\\d{2}/(\\d{2}|\\d{4})$"));
+    const QString t = text.trimmed();
+    if (money.match(t).hasMatch()) {
+        QString digits = t;
+        digits.remove(QLatin1Char('.'));
+        double v = 0;
+        if (systext::tryStrToFloat(digits, &v)) {
+            if (displayFormat)
+                *displayFormat = QStringLiteral("%2.2n");
+            return v;
+        }
+    }
+    if (date.match(t).hasMatch()) {
+        const QDate d = systext::tryStrToDate(t);
+        if (d.isValid()) {
+            if (displayFormat)
+                *displayFormat = t.size() == 8 ? QStringLiteral("dd/mm/yy") : QStringLiteral("dd/mm/yyyy");
+            return d;
+        }
+    }
+    return QVariant();
+}
+
+} // namespace report

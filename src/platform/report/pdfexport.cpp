@@ -1,0 +1,65 @@
+#include "report/atomicfile.h"
+#include "report/export.h"
+#include "report/render.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+
+QPageLayout pageLayoutOf(const PreparedReport &report)
+{
+    const PageSetup &p = report.page;
+    const QSizeF portrait(std::min(p.width, p.height), std::max(p.width, p.height));
+    const bool letter = qAbs(portrait.width() - PageSetup::kLetterWidth) < 0.05
+                        && qAbs(portrait.height() - PageSetup::kLetterHeight) < 0.05;
+    const QPageSize size = letter ? QPageSize(QPageSize::Letter)
+                                  : QPageSize(portrait, QPageSize::Millimeter, QString(),
+                                              QPageSize::ExactMatch);
+    return QPageLayout(size, p.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool exportPdf(const PreparedReport &report, const QString &path, QString *error)
+{
+    AtomicFile out(path);
+    if (!out.create(error))
+        return false;
+    {
+        QFile file(out.tempPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        constexpr int kDpi = 1200;
+        QPdfWriter writer(&file);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+        writer.setTitle(QStringLiteral("Tavarel"));
+        writer.setCreator(QStringLiteral("Tavarel"));
+        writer.setResolution(kDpi);
+        writer.setPageLayout(pageLayoutOf(report));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("Não foi possível criar o PDF.");
+            return false;
+        }
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            renderPage(painter, report.pages[size_t(i)], kDpi / 25.4);
+        }
+        painter.end();
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+    }
+    return out.commit(error);
+}
+
+} // namespace report

@@ -1,0 +1,444 @@
+// Lays a report out: the title once, then for each data band its groups and rows, then the
+// summary; a band that does not fit on the rest of a page starts the next page whole.
+#include "report/dataview.h"
+#include "report/expression.h"
+#include "report/fonts.h"
+#include "report/format.h"
+#include "report/model.h"
+#include "report/prepared.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+constexpr double kEpsilon = 0.001; // mm
+
+struct ResolvedField {
+    DataView *view = nullptr;
+    int field = -1;
+};
+
+struct CompiledMemo {
+    std::vector<TextPart> parts;
+    std::vector<ResolvedField> fields; // parallel to parts
+    ResolvedField bound;
+    bool usesPage = false;
+};
+
+// A data band with the group headers above it (outer first) and the footer closing each.
+struct Section {
+    const Band *master = nullptr;
+    DataView *view = nullptr;
+    std::vector<const Band *> headers;
+    std::vector<const Band *> footers; // footers[i] closes headers[i]; may be null
+    std::vector<std::pair<Expression, ResolvedField>> conditions;
+};
+
+struct Scope {
+    const Section *section = nullptr;
+    int groupFrom = -1; // footers: where their group starts in the band's printed rows
+};
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == b.typeId())
+        return a == b;
+    return plainText(a) == plainText(b);
+}
+
+class Preparer {
+public:
+    explicit Preparer(const Report &report) : m_report(report) {}
+
+    std::shared_ptr<PreparedReport> run();
+
+private:
+    void analyse();
+    DataView *viewByName(const QString &name) const;
+    ResolvedField resolve(const FieldRef &ref) const;
+    void compile(const Band &band);
+    const Band *sumBand(const Expression &e) const;
+
+    QVariant evaluate(const Expression &e, const ResolvedField &f, const Scope &scope) const;
+    std::vector<PreparedItem> evaluateBand(const Band &band, const Scope &scope) const;
+    void printBand(const Band *band, const Scope &scope = Scope());
+    void printSection(const Section &section);
+    void newPage();
+
+    const Report &m_report;
+    std::shared_ptr<PreparedReport> m_out;
+
+    const Band *m_title = nullptr;
+    const Band *m_summary = nullptr;
+    std::vector<Section> m_sections;
+    std::unordered_map<const Memo *, CompiledMemo> m_memos;
+    std::map<const DataView *, int> m_rowCount;
+    std::map<const DataView *, int> m_currentRow; // -1: no row
+    std::map<const Band *, std::vector<int>> m_printedRows;
+    double m_y = 0;
+};
+
+DataView *Preparer::viewByName(const QString &name) const
+{
+    for (DataView *v : m_report.dataViews())
+        if (v->userName().compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    throw TemplateError(
+        QStringLiteral("O relatório \"%1\" não tem o conjunto de dados \"%2\".").arg(m_report.name, name));
+}
+
+ResolvedField Preparer::resolve(const FieldRef &ref) const
+{
+    ResolvedField r;
+    r.view = viewByName(ref.dataSet);
+    r.field = r.view->fieldIndex(ref.field);
+    if (r.field < 0)
+        throw TemplateError(QStringLiteral("O conjunto de dados \"%1\" não tem o campo \"%2\".")
+                                .arg(ref.dataSet, ref.field));
+    return r;
+}
+
+const Band *Preparer::sumBand(const Expression &e) const
+{
+    const Band *band = m_report.findBand(e.band);
+    if (!band || band->type != BandType::MasterData)
+        throw TemplateError(QStringLiteral("SUM sobre \"%1\", que não é uma banda de dados do relatório.")
+                                .arg(e.band));
+    return band;
+}
+
+void Preparer::compile(const Band &band)
+{
+    for (const Memo &memo : band.memos) {
+        CompiledMemo c;
+        if (!memo.dataField.isEmpty()) {
+            QString ds = memo.dataSet;
+            if (ds.isEmpty() && band.type == BandType::MasterData)
+                ds = band.dataSet;
+            if (ds.isEmpty() && m_report.dataViews().size() == 1)
+                ds = m_report.dataViews().front()->userName();
+            c.bound = resolve(FieldRef{ds, memo.dataField});
+        } else if (memo.allowExpressions) {
+            c.parts = parseMemoText(memo.text);
+            for (const TextPart &p : c.parts) {
+                ResolvedField f;
+                if (p.isExpression) {
+                    const Expression &e = p.expression;
+                    if (e.kind == Expression::Kind::Field || e.kind == Expression::Kind::Sum)
+                        f = resolve(e.field);
+                    if (e.kind == Expression::Kind::Sum) {
+                        const Band *target = sumBand(e);
+                        if (viewByName(target->dataSet) != f.view)
+                            throw TemplateError(
+                                QStringLiteral("[%1]: o campo não é do conjunto de dados da banda %2.")
+                                    .arg(e.source, target->name));
+                    }
+                    c.usesPage = c.usesPage || e.kind == Expression::Kind::Page;
+                }
+                c.fields.push_back(f);
+            }
+        }
+        m_memos[&memo] = std::move(c);
+    }
+}
+
+void Preparer::analyse()
+{
+    std::vector<const Band *> pendingHeaders;
+    Section *open = nullptr; // the section whose footers may still follow
+    std::vector<const Band *> pendingFooters;
+    auto closeSection = [&] {
+        if (!open)
+            return;
+        Section &s = *open;
+        if (pendingFooters.size() > s.headers.size())
+            throw TemplateError(QStringLiteral("A banda %1 fecha um grupo que não existe.")
+                                    .arg(pendingFooters.back()->name));
+        // The footer nearest the data band closes the innermost group.
+        s.footers.assign(s.headers.size(), nullptr);
+        for (size_t k = 0; k < pendingFooters.size(); ++k)
+            s.footers[s.headers.size() - 1 - k] = pendingFooters[k];
+        pendingFooters.clear();
+        open = nullptr;
+    };
+
+    m_sections.reserve(m_report.bands.size());
+    for (const Band &band : m_report.bands) {
+        switch (band.type) {
+        case BandType::ReportTitle:
+            if (m_title)
+                throw TemplateError(QStringLiteral("O relatório tem mais de um título."));
+            m_title = &band;
+            break;
+        case BandType::ReportSummary:
+            if (m_summary)
+                throw TemplateError(QStringLiteral("O relatório tem mais de um sumário."));
+            m_summary = &band;
+            break;
+        case BandType::GroupHeader:
+            closeSection();
+            pendingHeaders.push_back(&band);
+            break;
+        case BandType::MasterData: {
+            closeSection();
+            Section s;
+            s.master = &band;
+            if (band.dataSet.isEmpty())
+                throw TemplateError(QStringLiteral("A banda %1 não tem conjunto de dados.").arg(band.name));
+            s.view = viewByName(band.dataSet);
+            s.headers = pendingHeaders;
+            pendingHeaders.clear();
+            m_sections.push_back(s);
+            open = &m_sections.back();
+            break;
+        }
+        case BandType::GroupFooter:
+            if (!open)
+                throw TemplateError(QStringLiteral("A banda %1 não segue uma banda de dados.").arg(band.name));
+            pendingFooters.push_back(&band);
+            break;
+        }
+        compile(band);
+    }
+    closeSection();
+    if (!pendingHeaders.empty())
+        throw TemplateError(QStringLiteral("A banda %1 não tem banda de dados abaixo dela.")
+                                .arg(pendingHeaders.front()->name));
+
+    for (Section &s : m_sections) {
+        for (const Band *h : s.headers) {
+            QString cond = h->condition.trimmed();
+            if (cond.startsWith(QLatin1Char('[')) && cond.endsWith(QLatin1Char(']')))
+                cond = cond.mid(1, cond.size() - 2);
+            if (cond.isEmpty())
+                throw TemplateError(QStringLiteral("A banda %1 não tem condição.").arg(h->name));
+            const Expression e = parseExpression(cond);
+            ResolvedField f;
+            if (e.kind == Expression::Kind::Field || e.kind == Expression::Kind::Sum)
+                f = resolve(e.field);
+            s.conditions.emplace_back(e, f);
+        }
+    }
+
+    for (DataView *v : m_report.dataViews()) {
+        const int n = v->rowCount();
+        m_rowCount[v] = n;
+        m_currentRow[v] = n > 0 ? 0 : -1; // views not driven by a band stay on their first row
+    }
+}
+
+QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const Scope &scope) const
+{
+    switch (e.kind) {
+    case Expression::Kind::Date:
+        return m_out->preparedAt.date();
+    case Expression::Kind::Time:
+        return m_out->preparedAt.time();
+    case Expression::Kind::Page:
+        return int(m_out->pages.size());
+    case Expression::Kind::Field: {
+        const int row = m_currentRow.at(f.view);
+        return row < 0 ? QVariant() : f.view->value(row, f.field);
+    }
+    case Expression::Kind::Sum: {
+        const Band *band = sumBand(e);
+        double total = 0;
+        const auto it = m_printedRows.find(band);
+        if (it == m_printedRows.end())
+            return total;
+        const std::vector<int> &rows = it->second;
+        const bool inGroup = scope.section && scope.section->master == band && scope.groupFrom >= 0;
+        for (size_t i = inGroup ? size_t(scope.groupFrom) : 0; i < rows.size(); ++i) {
+            const QVariant v = f.view->value(rows[i], f.field);
+            if (isNumberValue(v))
+                total += v.toDouble();
+            else if (v.typeId() == QMetaType::QString)
+                total += v.toString().toDouble();
+        }
+        return total;
+    }
+    }
+    return QVariant();
+}
+
+std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &scope) const
+{
+    std::vector<PreparedItem> items;
+    items.reserve(band.memos.size());
+    for (const Memo &memo : band.memos) {
+        const CompiledMemo &c = m_memos.at(&memo);
+        PreparedItem item;
+        item.memoName = memo.name;
+        item.bandName = band.name;
+        item.rect = memo.rect;
+        item.style = memo.style;
+        item.displayFormat = memo.displayFormat;
+        auto fieldText = [&](const ResolvedField &f, const QVariant &v) {
+            if (!memo.displayFormat.isEmpty() || isDateValue(v))
+                return formatValue(v, memo.displayFormat);
+            const int row = m_currentRow.at(f.view);
+            return row < 0 ? QString() : f.view->text(row, f.field);
+        };
+        auto keepTyped = [&item](const QVariant &v) {
+            if (isNumberValue(v) || isDateValue(v))
+                item.value = v;
+        };
+        if (c.bound.view) {
+            const int row = m_currentRow.at(c.bound.view);
+            const QVariant v = row < 0 ? QVariant() : c.bound.view->value(row, c.bound.field);
+            item.text = fieldText(c.bound, v);
+            keepTyped(v);
+        } else if (!memo.allowExpressions || c.parts.empty()
+                   || (c.parts.size() == 1 && !c.parts.front().isExpression)) {
+            item.text = memo.allowExpressions && !c.parts.empty() ? c.parts.front().literal : memo.text;
+            QString format;
+            const QVariant v = valueOfText(item.text, &format);
+            if (v.isValid()) {
+                item.value = v;
+                item.displayFormat = format;
+            }
+        } else {
+            for (size_t i = 0; i < c.parts.size(); ++i) {
+                const TextPart &p = c.parts[i];
+                if (!p.isExpression) {
+                    item.text += p.literal;
+                    continue;
+                }
+                const QVariant v = evaluate(p.expression, c.fields[i], scope);
+                if (p.expression.kind == Expression::Kind::Field)
+                    item.text += fieldText(c.fields[i], v);
+                else
+                    item.text += formatValue(v, memo.displayFormat);
+                if (c.parts.size() == 1)
+                    keepTyped(v);
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void Preparer::newPage()
+{
+    m_out->pages.emplace_back();
+    m_y = m_report.page.marginTop;
+}
+
+void Preparer::printBand(const Band *band, const Scope &scope)
+{
+    if (!band)
+        return;
+    auto layout = [&](std::vector<PreparedItem> &items) {
+        double height = band->height;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Memo &memo = band->memos[i];
+            if (!memo.stretch)
+                continue;
+            const double need = textHeightMm(memo.style, items[i].text, memo.rect.width());
+            if (need > items[i].rect.height())
+                items[i].rect.setHeight(need);
+            height = std::max(height, items[i].rect.bottom());
+        }
+        return height;
+    };
+    std::vector<PreparedItem> items = evaluateBand(*band, scope);
+    double height = layout(items);
+    const PageSetup &page = m_report.page;
+    const double bottom = page.height - page.marginBottom;
+    if (m_y + height > bottom + kEpsilon && m_y > page.marginTop + kEpsilon) {
+        newPage();
+        bool pageDependent = false;
+        for (const Memo &memo : band->memos)
+            pageDependent = pageDependent || m_memos.at(&memo).usesPage;
+        if (pageDependent) {
+            items = evaluateBand(*band, scope);
+            height = layout(items);
+        }
+    }
+    PreparedPage &target = m_out->pages.back();
+    for (PreparedItem &item : items) {
+        item.rect.translate(page.marginLeft, m_y);
+        target.items.push_back(std::move(item));
+    }
+    m_y += height;
+}
+
+void Preparer::printSection(const Section &s)
+{
+    const int rows = m_rowCount.at(s.view);
+    std::vector<int> &printed = m_printedRows[s.master];
+    const size_t levels = s.headers.size();
+    std::vector<QVariant> keys(levels);
+    std::vector<int> groupFrom(levels, 0);
+    int &current = m_currentRow[s.view];
+
+    auto closeGroups = [&](size_t downTo) {
+        for (size_t i = levels; i-- > downTo;)
+            printBand(s.footers[i], Scope{&s, groupFrom[i]});
+    };
+
+    for (int r = 0; r < rows; ++r) {
+        current = r;
+        std::vector<QVariant> next(levels);
+        for (size_t i = 0; i < levels; ++i)
+            next[i] = evaluate(s.conditions[i].first, s.conditions[i].second, Scope{&s});
+        size_t level = 0;
+        if (r > 0) {
+            level = levels;
+            for (size_t i = 0; i < levels; ++i)
+                if (!sameKey(next[i], keys[i])) {
+                    level = i; // an outer change restarts every inner group
+                    break;
+                }
+            // Footers see the last row of the group they close.
+            current = r - 1;
+            closeGroups(level);
+            current = r;
+        }
+        keys = next;
+        for (size_t i = level; i < levels; ++i) {
+            groupFrom[i] = int(printed.size());
+            printBand(s.headers[i], Scope{&s});
+        }
+        printed.push_back(r);
+        printBand(s.master, Scope{&s});
+    }
+    if (rows > 0) {
+        current = rows - 1;
+        closeGroups(0);
+    }
+}
+
+std::shared_ptr<PreparedReport> Preparer::run()
+{
+    m_out = std::make_shared<PreparedReport>();
+    m_out->name = m_report.name;
+    m_out->documentName = m_report.documentName.isEmpty() ? m_report.name : m_report.documentName;
+    m_out->page = m_report.page;
+    const QDateTime now = QDateTime::currentDateTime();
+    // Whole seconds, so that [TIME] and a typed time cell agree.
+    m_out->preparedAt = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
+                                                    now.time().second()));
+    analyse();
+    newPage();
+    printBand(m_title);
+    for (const Section &s : m_sections)
+        printSection(s);
+    printBand(m_summary);
+    return m_out;
+}
+
+} // namespace
+
+void Report::prepare()
+{
+    m_prepared.reset();
+    m_prepared = Preparer(*this).run();
+}
+
+} // namespace report

@@ -1,0 +1,225 @@
+// The lookup combo against a real database: the list's current row kept on the value (at
+// once when the list is reopened), the value following the bound row, the user's choice
+// written into the bound field, and the unbound combo.
+#include "db/datasource.h"
+#include "db/dataset.h"
+#include "db/field.h"
+#include "dialogs/dialogscript.h"
+#include "forms/dblookupcombo.h"
+#include "formsdb.h"
+#include "typing.h"
+
+#include <QtTest>
+#include <memory>
+
+using dialogs::ScopedDialogScript;
+
+class TestDBLookupCombo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void reopenedListIsPlacedOnValue_data();
+    void reopenedListIsPlacedOnValue();
+    void valueFollowsBoundRow();
+    void userChoiceWritesField();
+    void unboundCombo();
+    void keyAndShownFieldsDiffer();
+    void listOffersEveryRow();
+
+private:
+    QString listRow() const { return m_planos->fieldByName(QStringLiteral("NOME"))->asString(); }
+    void reopenList()
+    {
+        m_planos->close();
+        m_planos->open();
+    }
+
+    std::unique_ptr<FormsDb> m_db;
+    std::unique_ptr<db::Dataset> m_planos, m_lanc;
+    std::unique_ptr<db::DataSource> m_planosSource, m_lancSource;
+    std::unique_ptr<DBLookupCombo> m_combo;
+    int m_changes = 0;
+    int m_clicks = 0;
+};
+
+void TestDBLookupCombo::initTestCase()
+{
+    m_db = std::make_unique<FormsDb>(QStringList{
+        QStringLiteral("CREATE TABLE PLANO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))"),
+        QStringLiteral("CREATE TABLE LANC (ID INTEGER NOT NULL PRIMARY KEY, PLANO VARCHAR(30))"),
+        QStringLiteral("INSERT INTO PLANO VALUES (1, 'ALUGUEL')"),
+        QStringLiteral("INSERT INTO PLANO VALUES (2, 'BANCO')"),
+        QStringLiteral("INSERT INTO PLANO VALUES (3, 'CAIXA')"),
+        QStringLiteral("INSERT INTO LANC VALUES (1, 'CAIXA')"),
+        QStringLiteral("INSERT INTO LANC VALUES (2, NULL)"),
+        QStringLiteral("INSERT INTO LANC VALUES (3, 'BANCO')"),
+        QStringLiteral("INSERT INTO LANC VALUES (4, 'EXCLUIDO')"),
+        QStringLiteral("INSERT INTO LANC VALUES (5, 'BANCO')")});
+    db::Connection &c = m_db->connection();
+    m_planos = std::make_unique<db::Dataset>(&c, QStringLiteral("planos"));
+    m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
+    m_lanc = std::make_unique<db::Dataset>(&c, QStringLiteral("lanc"));
+    m_lanc->setSql(QStringLiteral("SELECT * FROM LANC ORDER BY ID"));
+    m_lanc->setUpdateStatements({QStringLiteral("INSERT INTO LANC (ID, PLANO) VALUES (:ID, :PLANO)"),
+                                 QStringLiteral("UPDATE LANC SET PLANO=:PLANO WHERE ID=:OLD_ID"),
+                                 QStringLiteral("DELETE FROM LANC WHERE ID=:OLD_ID")});
+    m_planosSource = std::make_unique<db::DataSource>(m_planos.get());
+    m_lancSource = std::make_unique<db::DataSource>(m_lanc.get());
+}
+
+void TestDBLookupCombo::init()
+{
+    m_lanc->close();
+    m_planos->close();
+    m_lanc->open();
+    m_planos->open();
+    m_combo = std::make_unique<DBLookupCombo>();
+    m_combo->setListSource(m_planosSource.get());
+    m_combo->setKeyField(QStringLiteral("NOME"));
+    m_combo->setListField(QStringLiteral("NOME"));
+    m_combo->setDataSource(m_lancSource.get());
+    m_combo->setDataField(QStringLiteral("PLANO"));
+    m_changes = m_clicks = 0;
+    m_combo->setOnChange([this] { ++m_changes; });
+    m_combo->setOnClick([this] { ++m_clicks; });
+}
+
+void TestDBLookupCombo::cleanup()
+{
+    m_combo.reset();
+    if (m_lanc->state() != db::DatasetState::Browse && m_lanc->active())
+        m_lanc->cancel();
+}
+
+void TestDBLookupCombo::cleanupTestCase()
+{
+    m_lancSource.reset();
+    m_planosSource.reset();
+    m_lanc.reset();
+    m_planos.reset();
+    m_db.reset();
+}
+
+void TestDBLookupCombo::reopenedListIsPlacedOnValue_data()
+{
+    QTest::addColumn<int>("lancRow");
+    QTest::addColumn<QString>("listRow");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("names the last plan") << 0 << "CAIXA" << "CAIXA";
+    QTest::newRow("names no plan: first row") << 1 << "ALUGUEL" << "";
+    QTest::newRow("names a middle plan") << 2 << "BANCO" << "BANCO";
+    QTest::newRow("names a plan not listed") << 3 << "ALUGUEL" << "";
+}
+
+void TestDBLookupCombo::reopenedListIsPlacedOnValue()
+{
+    QFETCH(int, lancRow);
+    QFETCH(QString, listRow);
+    QFETCH(QString, shown);
+    ScopedDialogScript script;
+    m_lanc->moveTo(lancRow);
+    m_planos->last(); // somewhere else, to see the reopening place it
+    reopenList();
+    QCOMPARE(this->listRow(), listRow); // read right after open, as abrirplanos does
+    QCOMPARE(m_combo->displayText(), shown);
+    QCOMPARE(m_planos->state(), db::DatasetState::Browse);
+    QVERIFY(script.errors().isEmpty());
+}
+
+void TestDBLookupCombo::valueFollowsBoundRow()
+{
+    m_lanc->moveTo(2); // BANCO
+    QCOMPARE(m_changes, 1);
+    QCOMPARE(listRow(), QStringLiteral("BANCO"));
+    m_planos->first();
+    m_lanc->moveTo(4); // BANCO again: no change, the list stays where code put it
+    QCOMPARE(m_changes, 1);
+    QCOMPARE(listRow(), QStringLiteral("ALUGUEL"));
+    m_lanc->moveTo(0); // CAIXA
+    QCOMPARE(m_changes, 2);
+    QCOMPARE(listRow(), QStringLiteral("CAIXA"));
+    QCOMPARE(m_combo->value().toString(), QStringLiteral("CAIXA"));
+    m_lanc->close();
+    QCOMPARE(m_changes, 3);
+    QVERIFY(m_combo->value().isNull());
+    QCOMPARE(m_combo->displayText(), QString());
+}
+
+void TestDBLookupCombo::userChoiceWritesField()
+{
+    ScopedDialogScript script;
+    m_lanc->moveTo(2); // BANCO
+    m_changes = 0;
+    QStringList seenAtChange;
+    m_combo->setOnChange([&] { seenAtChange << listRow(); });
+    m_combo->show();
+    m_combo->setFocus();
+    typing::sendKey(m_combo.get(), Qt::Key_Down); // the next name in the list
+
+    const db::Field *plano = m_lanc->fieldByName(QStringLiteral("PLANO"));
+    QCOMPARE(plano->asString(), QStringLiteral("CAIXA"));
+    QCOMPARE(m_lanc->state(), db::DatasetState::Edit);
+    QCOMPARE(seenAtChange, QStringList{QStringLiteral("CAIXA")}); // the list placed first
+    QCOMPARE(m_clicks, 1);
+    QCOMPARE(m_combo->displayText(), QStringLiteral("CAIXA"));
+    QVERIFY(script.errors().isEmpty());
+}
+
+void TestDBLookupCombo::unboundCombo()
+{
+    ScopedDialogScript script;
+    DBLookupCombo combo;
+    combo.setListSource(m_planosSource.get());
+    combo.setKeyField(QStringLiteral("NOME"));
+    int changes = 0;
+    combo.setOnChange([&] { ++changes; });
+
+    combo.setValue(QStringLiteral("BANCO"));
+    QCOMPARE(listRow(), QStringLiteral("BANCO"));
+    QCOMPARE(combo.displayText(), QStringLiteral("BANCO"));
+    combo.setValue(QStringLiteral("BANCO"));
+    QCOMPARE(changes, 1);
+    m_planos->first();
+    reopenList();
+    m_planos->last();
+    reopenList();
+    QCOMPARE(listRow(), QStringLiteral("BANCO"));
+
+    combo.setValue(QStringLiteral("NADA"));
+    QCOMPARE(changes, 2);
+    QCOMPARE(combo.displayText(), QString());
+    QCOMPARE(listRow(), QStringLiteral("BANCO")); // not found: the row stays
+    m_planos->close();
+    QCOMPARE(combo.displayText(), QString());
+    QCOMPARE(m_lanc->state(), db::DatasetState::Browse); // nothing bound, nothing written
+    QVERIFY(script.errors().isEmpty());
+}
+
+void TestDBLookupCombo::keyAndShownFieldsDiffer()
+{
+    DBLookupCombo combo;
+    combo.setListSource(m_planosSource.get());
+    combo.setKeyField(QStringLiteral("ID"));
+    combo.setListField(QStringLiteral("NOME"));
+    combo.setValue(3);
+    QCOMPARE(combo.displayText(), QStringLiteral("CAIXA"));
+    QCOMPARE(listRow(), QStringLiteral("CAIXA"));
+}
+
+void TestDBLookupCombo::listOffersEveryRow()
+{
+    // Searching the list by its text (typed letters, or a test's findText) needs all of it,
+    // not only the rows a drop-down has shown.
+    m_lanc->moveTo(1); // names no plan
+    reopenList();
+    QCOMPARE(m_combo->count(), 3);
+    QCOMPARE(m_combo->findText(QStringLiteral("CAIXA")), 2);
+    QCOMPARE(m_planos->recNo(), 0); // holding every row does not move the list
+}
+
+QTEST_MAIN(TestDBLookupCombo)
+#include "tst_dblookupcombo.moc"
