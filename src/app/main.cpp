@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "dialogs/dialogs.h"
 #include "error.h"
+#include "termination.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavarel"));
     dialogs::installPortugueseTranslations();
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    termination::quitOnSignals();
     try {
         startup::createAll();
     } catch (const tavarel::Error &e) {
@@ -22,5 +24,7 @@ int main(int argc, char *argv[])
     }
     // The login window is the main form: the message loop shows it first.
     FRusuario->show();
-    return app.exec();
+    const int code = app.exec();
+    startup::destroyAll(); // closes the datasets and detaches the database cleanly
+    return code;
 }
