@@ -4,6 +4,17 @@
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
 #include "paths.h"
+#include "postings/unlancarcontaspag.h"
+#include "postings/unlancarcontasrec.h"
+#include "postings/unlancardespesas.h"
+#include "postings/unlancarreceitas.h"
+#include "postings/uncadastroconta.h"
+#include "postings/uncadastroforcli.h"
+#include "postings/uncadastroplano.h"
+#include "reports/unrelatdespesas.h"
+#include "reports/unrelatpagar.h"
+#include "reports/unrelatreceber.h"
+#include "reports/unrelatreceitas.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -197,26 +208,26 @@ void TFRprincipal::MenuConfigClick() { selectMenu(MenuConfig); }
 void TFRprincipal::MenuRelatoriosClick() { selectMenu(MenuRelatorios); }
 
 // Each page button opens one window modally. Windows still to be built open nothing yet.
-void TFRprincipal::BTfinanceiro1Click() {}
-void TFRprincipal::BTfinanceiro2Click() {}
+void TFRprincipal::BTfinanceiro1Click() { FRlancarreceitas->showModal(); }
+void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
 void TFRprincipal::BTfinanceiro3Click() {}
-void TFRprincipal::BTfinanceiro4Click() {}
-void TFRprincipal::BTfinanceiro5Click() {}
+void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
+void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
 void TFRprincipal::BTfinanceiro6Click() {}
 void TFRprincipal::BTfinanceiro8Click() {}
 void TFRprincipal::BTfinanceiro9Click() {}
-void TFRprincipal::BTcadastro1Click() {}
-void TFRprincipal::BTcadastro3Click() {}
+void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
+void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
 void TFRprincipal::BTcadastro4Click() {}
-void TFRprincipal::BTcadastro2Click() {}
+void TFRprincipal::BTcadastro2Click() { FRcadastroplano->showModal(); }
 void TFRprincipal::BTfinanceiro12Click() {}
 void TFRprincipal::BTfinanceiro13Click() {}
 void TFRprincipal::BTfinanceiro14Click() { dialogs::openDocument(AppPaths::manualDir()); }
 void TFRprincipal::BTfinanceiro15Click() { dialogs::openDocument(QString::fromLatin1(TutorialAddress)); }
-void TFRprincipal::SpeedButton13Click() {}
-void TFRprincipal::SpeedButton14Click() {}
+void TFRprincipal::SpeedButton13Click() { FRrelatreceitas->showModal(); }
+void TFRprincipal::SpeedButton14Click() { FRrelatdespesas->showModal(); }
 void TFRprincipal::SpeedButton15Click() {}
-void TFRprincipal::SpeedButton16Click() {}
-void TFRprincipal::SpeedButton17Click() {}
+void TFRprincipal::SpeedButton16Click() { FRrelatreceber->showModal(); }
+void TFRprincipal::SpeedButton17Click() { FRrelatpagar->showModal(); }
 void TFRprincipal::SpeedButton18Click() {}
 void TFRprincipal::SpeedButton19Click() {}

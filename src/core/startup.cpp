@@ -3,6 +3,25 @@
 #include "core/UNprincipal.h"
 #include "core/undatamodule1.h"
 #include "core/unusuario.h"
+#include "postings/unbaixartitulo.h"
+#include "postings/unconsultacontaspag.h"
+#include "postings/unconsultacontasrec.h"
+#include "postings/unconsultadespesas.h"
+#include "postings/unconsultareceitas.h"
+#include "postings/unlancarcontaspag.h"
+#include "postings/unlancarcontasrec.h"
+#include "postings/unlancardespesas.h"
+#include "postings/unlancarreceitas.h"
+#include "postings/uncadastroconta.h"
+#include "postings/uncadastroforcli.h"
+#include "postings/uncadastroplano.h"
+#include "postings/uncadastrorapido.h"
+#include "postings/unconsultaconta.h"
+#include "postings/unconsultaforcli.h"
+#include "reports/unrelatdespesas.h"
+#include "reports/unrelatpagar.h"
+#include "reports/unrelatreceber.h"
+#include "reports/unrelatreceitas.h"
 
 namespace {
 
@@ -33,72 +52,72 @@ void createAll()
     createWindow(FRprincipal); // 3
     // 4 FRtitulos
     // 5 FRrelattransfe
-    // 6 FRrelatreceitas
-    // 7 FRrelatreceber
-    // 8 FRrelatpagar
+    createWindow(FRrelatreceitas); // 6
+    createWindow(FRrelatreceber); // 7
+    createWindow(FRrelatpagar); // 8
     // 9 FRrelatfluxo
-    // 10 FRrelatdespesas
+    createWindow(FRrelatdespesas); // 10
     // 11 FRrelatcaixa
     // 12 FRlancartransfe
     // 13 FRlancarsaldoinicial
-    // 14 FRlancarreceitas
+    createWindow(FRlancarreceitas); // 14
     // 15 FRlancarparcela
-    // 16 FRlancardespesas
-    // 17 FRlancarcontasrec
-    // 18 FRlancarcontaspag
+    createWindow(FRlancardespesas); // 16
+    createWindow(FRlancarcontasrec); // 17
+    createWindow(FRlancarcontaspag); // 18
     // 19 FRdashlivro
     // 20 FRdashfluxo
     // 21 FRconsultausuario
     // 22 FRconsultatransfe
-    // 23 FRconsultareceitas
-    // 24 FRconsultadespesas
-    // 25 FRconsultacontaspag
-    // 26 FRconsultaconta
+    createWindow(FRconsultareceitas); // 23
+    createWindow(FRconsultadespesas); // 24
+    createWindow(FRconsultacontaspag); // 25
+    createWindow(FRconsultaconta); // 26
     // 27 FRcadastrousuario
-    // 28 FRcadastrorapido
-    // 29 FRcadastroplano
-    // 30 FRcadastroforcli
+    createWindow(FRcadastrorapido); // 28
+    createWindow(FRcadastroplano); // 29
+    createWindow(FRcadastroforcli); // 30
     // 31 FRcadastroempresa
-    // 32 FRcadastroconta
-    // 33 FRbaixartitulo
+    createWindow(FRcadastroconta); // 32
+    createWindow(FRbaixartitulo); // 33
     // 34 FRbackup
-    // 35 FRconsultacontasrec
-    // 36 FRconsultaforcli
+    createWindow(FRconsultacontasrec); // 35
+    createWindow(FRconsultaforcli); // 36
 }
 
 void destroyAll()
 {
-    // destroy FRconsultaforcli
-    // destroy FRconsultacontasrec
+    destroyWindow(FRconsultaforcli);
+    destroyWindow(FRconsultacontasrec);
     // destroy FRbackup
-    // destroy FRbaixartitulo
-    // destroy FRcadastroconta
+    destroyWindow(FRbaixartitulo);
+    destroyWindow(FRcadastroconta);
     // destroy FRcadastroempresa
-    // destroy FRcadastroforcli
-    // destroy FRcadastroplano
-    // destroy FRcadastrorapido
+    destroyWindow(FRcadastroforcli);
+    destroyWindow(FRcadastroplano);
+    destroyWindow(FRcadastrorapido);
     // destroy FRcadastrousuario
-    // destroy FRconsultaconta
-    // destroy FRconsultacontaspag
-    // destroy FRconsultadespesas
-    // destroy FRconsultareceitas
+    destroyWindow(FRconsultaconta);
+    destroyWindow(FRconsultacontaspag);
+    destroyWindow(FRconsultadespesas);
+    destroyWindow(FRconsultareceitas);
     // destroy FRconsultatransfe
     // destroy FRconsultausuario
     // destroy FRdashfluxo
     // destroy FRdashlivro
-    // destroy FRlancarcontaspag
-    // destroy FRlancarcontasrec
-    // destroy FRlancardespesas
+    destroyWindow(FRlancarcontaspag);
+    destroyWindow(FRlancarcontasrec);
+    destroyWindow(FRlancardespesas);
     // destroy FRlancarparcela
-    // destroy FRlancarreceitas
+    destroyWindow(FRlancarreceitas);
     // destroy FRlancarsaldoinicial
     // destroy FRlancartransfe
     // destroy FRrelatcaixa
-    // destroy FRrelatdespesas
+    destroyWindow(FRrelatdespesas);
     // destroy FRrelatfluxo
-    // destroy FRrelatpagar
-    // destroy FRrelatreceber
-    // destroy FRrelatreceitas
+    destroyWindow(FRrelatpagar);
+    destroyWindow(FRrelatreceber);
+    destroyWindow(FRrelatreceitas);
     // destroy FRrelattransfe
     // destroy FRtitulos
     destroyWindow(FRprincipal);

@@ -110,8 +110,10 @@ void Connection::prepareEngineEnvironment()
     done = true;
     // The engine's default lock folder (/tmp/firebird) belongs to whoever created it first;
     // a folder of our own per user avoids "permission denied" on shared machines.
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK")); // the engine will not create it
         return;
+    }
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString folder = base.isEmpty()
         ? QDir::tempPath() + QStringLiteral("/tavarel-firebird-%1").arg(getuid())

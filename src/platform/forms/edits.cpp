@@ -121,7 +121,9 @@ void MaskDateEdit::setText(const QString &text)
 QDate MaskDateEdit::date() const
 {
     // A day or month typed with one digit leaves a blank inside its part: "5 /03/24".
-    return systext::strToDate(text().remove(QLatin1Char(' ')));
+    // The error, though, quotes the text as the user sees it.
+    const QDate date = systext::tryStrToDate(text().remove(QLatin1Char(' ')));
+    return date.isValid() ? date : systext::strToDate(text());
 }
 
 void MaskDateEdit::setDate(const QDate &date)

@@ -1,0 +1,69 @@
+#pragma once
+// The query windows of the posting windows: a grid over the postings of one kind, newest
+// first, narrowed by one of five filter edits while the user types. The window hands the
+// chosen posting back by closing with that row current in the shared ledger dataset.
+// The four kinds are this one window with four configurations.
+#include "forms/form.h"
+
+#include <QString>
+
+class DBGrid;
+class Edit;
+class LabelButton;
+class PanelButton;
+class QLabel;
+
+struct PostingQueryMember {
+    QString objectName;      // "FRconsultareceitas"
+    QString valueField;      // "ENTRADA" / "SAIDA"
+    QString pagamento;       // the kind's :pag and :pg
+    QString fullCondition;   // second line of the full list
+    QString filterCondition; // second line of a filtered list, ending in "and "
+    QString valueTitle;      // label of the value filter and title of the value column
+};
+
+class PostingQueryWindow : public Form {
+    Q_OBJECT
+public:
+    explicit PostingQueryWindow(const PostingQueryMember &member, QWidget *parent = nullptr);
+
+    const PostingQueryMember &member() const { return m_member; }
+
+    Edit *EDlocalizar1; // ID_CAIXA
+    Edit *EDlocalizar2; // NFDOC
+    Edit *EDlocalizar3; // the value column
+    Edit *EDlocalizar4; // NOME
+    Edit *EDlocalizar5; // HISTORICO
+    QLabel *LBvalor;
+    DBGrid *DBGrid1;
+    PanelButton *BTacessar;
+    LabelButton *BTfechar;
+
+    void EDlocalizar1Change() { filtrar(1); }
+    void EDlocalizar2Change() { filtrar(2); }
+    void EDlocalizar3Change() { filtrar(3); }
+    void EDlocalizar4Change() { filtrar(4); }
+    void EDlocalizar5Change() { filtrar(5); }
+    void EDlocalizar1Enter() { limparcampos(); }
+    void EDlocalizar2Enter() { limparcampos(); }
+    void EDlocalizar3Enter() { limparcampos(); }
+    void EDlocalizar4Enter() { limparcampos(); }
+    void EDlocalizar5Enter() { limparcampos(); }
+    void BTacessarClick();
+    void DBGrid1DblClick();
+    void BTfecharClick();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+private:
+    void buildLayout();
+    void limparcampos();
+    void selecionartudo();
+    void filtrar(int edit);
+    Edit *filterEdit(int edit) const;
+    QString filterColumn(int edit) const;
+
+    PostingQueryMember m_member;
+};

@@ -1,0 +1,96 @@
+#include "postings/registerwindow.h"
+
+#include "core/undatamodule1.h"
+#include "db/dataset.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "forms/form.h"
+
+#include <QLabel>
+
+namespace registerwindow {
+
+void placeWindow(Form *window)
+{
+    window->setLeft(260);
+    window->setTop(90);
+}
+
+void requery(db::Dataset *dataset, const QStringList &lines, const Params &params)
+{
+    dataset->close();
+    dataset->sqlClear();
+    for (const QString &line : lines)
+        dataset->sqlAdd(line);
+    for (const auto &p : params)
+        dataset->paramByName(p.first).setValue(p.second);
+    dataset->open();
+}
+
+void reloadCadastroByName()
+{
+    requery(DataModule1->cadastro,
+            {QStringLiteral("SELECT * FROM CADASTRO"), QStringLiteral("ORDER BY NOME")});
+}
+
+bool hasRow(db::Dataset *dataset) { return dataset->active() && !dataset->isEmpty(); }
+
+PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &geometry)
+{
+    auto *button = new PanelButton(caption, parent);
+    QFont f = button->font();
+    f.setBold(true);
+    button->setFont(f);
+    button->setGeometry(geometry);
+    return button;
+}
+
+BottomBar makeBottomBar(QWidget *parent, int top, int width)
+{
+    BottomBar b;
+    b.bar = new QWidget(parent);
+    b.bar->setObjectName(QStringLiteral("bottomBar"));
+    b.bar->setAutoFillBackground(true);
+    QPalette p = b.bar->palette();
+    p.setColor(QPalette::Window, tcolor(4473924));
+    b.bar->setPalette(p);
+    b.bar->setGeometry(0, top, width, 56);
+
+    const int w = 100, h = 36, y = 10, gap = 10;
+    auto at = [&](int slot) { return QRect(12 + slot * (w + gap), y, w, h); };
+    auto make = [&](PanelButton *&member, const char *name, const QString &caption, int slot) {
+        member = makeButton(caption, b.bar, at(slot));
+        member->setObjectName(QLatin1String(name));
+    };
+    make(b.btnovo, "btnovo", QStringLiteral("NOVO"), 0);
+    make(b.btalterar, "btalterar", QStringLiteral("ALTERAR"), 1);
+    make(b.btexcluir, "btexcluir", QStringLiteral("EXCLUIR"), 2);
+    make(b.btconsultar, "btconsultar", QStringLiteral("PROCURAR"), 3);
+    make(b.btsalvar, "btsalvar", QStringLiteral("SALVAR"), 0);
+    make(b.btcancelar, "btcancelar", QStringLiteral("CANCELAR"), 1);
+    b.btsalvar->hide();
+    b.btcancelar->hide();
+    return b;
+}
+
+QLabel *makeLabel(const QString &caption, QWidget *parent, int left, int top, int width)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setGeometry(left, top, width, 18);
+    return label;
+}
+
+DBEdit *makeDBEdit(const QString &caption, QWidget *parent, db::DataSource *source,
+                   const QString &field, const QRect &geometry, CharCase charCase)
+{
+    makeLabel(caption, parent, geometry.left(), geometry.top() - 20, geometry.width());
+    auto *edit = new DBEdit(parent);
+    edit->setCharCase(charCase);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    edit->setGeometry(geometry);
+    edit->setEnabled(false);
+    return edit;
+}
+
+} // namespace registerwindow

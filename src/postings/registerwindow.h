@@ -1,0 +1,62 @@
+#pragma once
+// What the record windows of accounts, plans and customers share: where they open, the one
+// way a shared dataset is re-queried, the bottom bar of action buttons, and labelled
+// data-bound edits. The browse and edit modes themselves are RecordModes.
+#include "forms/edits.h"
+
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class DBEdit;
+class Form;
+class PanelButton;
+class QLabel;
+class QWidget;
+
+namespace db {
+class DataSource;
+class Dataset;
+} // namespace db
+
+namespace registerwindow {
+
+// Every register and picker opens at Left 260, Top 90.
+void placeWindow(Form *window);
+
+using Params = QList<QPair<QString, QVariant>>;
+
+// Close if open, replace the SQL with these lines, set the named parameters, open.
+void requery(db::Dataset *dataset, const QStringList &lines, const Params &params = {});
+// `cadastro` with every customer and supplier by name, as the registers leave it.
+void reloadCadastroByName();
+// Whether the dataset is open and holds at least one row: "ALTERAR" and "EXCLUIR" act only
+// then, since Edit on an empty dataset would append a blank row and Delete would remove
+// nothing while the window reported success.
+bool hasRow(db::Dataset *dataset);
+
+// The six action buttons along the window's bottom bar. "SALVAR" and "CANCELAR" share the
+// place of the first buttons; the modes decide which are shown.
+struct BottomBar {
+    QWidget *bar = nullptr;
+    PanelButton *btnovo = nullptr;
+    PanelButton *btalterar = nullptr;
+    PanelButton *btexcluir = nullptr;
+    PanelButton *btconsultar = nullptr;
+    PanelButton *btsalvar = nullptr;
+    PanelButton *btcancelar = nullptr;
+};
+BottomBar makeBottomBar(QWidget *parent, int top, int width);
+
+// A panel used as a button.
+PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &geometry);
+// A caption over a control.
+QLabel *makeLabel(const QString &caption, QWidget *parent, int left, int top, int width = 300);
+// A data-bound edit with its caption above it, disabled until the window's mode enables it.
+DBEdit *makeDBEdit(const QString &caption, QWidget *parent, db::DataSource *source,
+                   const QString &field, const QRect &geometry, CharCase charCase = CharCase::Upper);
+
+} // namespace registerwindow

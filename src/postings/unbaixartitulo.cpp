@@ -1,0 +1,150 @@
+#include "postings/unbaixartitulo.h"
+
+#include "core/undatamodule1.h"
+#include "dialogs/dialogs.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "forms/dblookupcombo.h"
+#include "forms/focusflow.h"
+#include "postings/postinglook.h"
+
+#include <QDate>
+#include <QLabel>
+
+TFRbaixartitulo *FRbaixartitulo = nullptr;
+
+TFRbaixartitulo::TFRbaixartitulo(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("FRbaixartitulo"));
+    setTitle(QStringLiteral("BAIXA DE TÍTULOS"));
+    buildLayout();
+    setEnterMovesFocus(true);
+}
+
+void TFRbaixartitulo::buildLayout()
+{
+    setFixedSize(560, 400);
+    postinglook::paintWindow(this);
+    QWidget *b = body();
+    db::DataSource *ds = DataModule1->DScaixa;
+    auto edit = [&](const QString &name, const QString &field, const QRect &at) {
+        auto *e = new DBEdit(b);
+        e->setObjectName(name);
+        e->setDataSource(ds);
+        e->setDataField(field);
+        e->setGeometry(at);
+        return e;
+    };
+
+    postinglook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
+    DBtitulo = edit(QStringLiteral("DBtitulo"), QStringLiteral("ID_CAIXA"), QRect(20, 34, 120, 28));
+    DBtitulo->setEnabled(false);
+    postinglook::label(QStringLiteral("Data da Baixa"), b, 160, 14);
+    DBdata = edit(QStringLiteral("DBdata"), QStringLiteral("DATACAIXA"), QRect(160, 34, 120, 28));
+
+    postinglook::label(QStringLiteral("Nome da Conta"), b, 20, 74);
+    DBconta = new DBLookupCombo(b);
+    DBconta->setObjectName(QStringLiteral("DBconta"));
+    DBconta->setListSource(DataModule1->DScontas);
+    DBconta->setKeyField(QStringLiteral("CONTA"));
+    DBconta->setListField(QStringLiteral("CONTA"));
+    DBconta->setDataSource(ds);
+    DBconta->setDataField(QStringLiteral("CONTA"));
+    DBconta->setDropDownCount(5);
+    DBconta->setGeometry(20, 94, 400, 28);
+
+    postinglook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
+    DBnome = edit(QStringLiteral("DBnome"), QStringLiteral("NOME"), QRect(20, 154, 520, 28));
+    DBnome->setCharCase(CharCase::Upper);
+    DBnome->setEnabled(false);
+    postinglook::label(QStringLiteral("Histórico"), b, 20, 194);
+    DBhistorico = edit(QStringLiteral("DBhistorico"), QStringLiteral("HISTORICO"), QRect(20, 214, 520, 28));
+    DBhistorico->setEnabled(false);
+
+    // The receivable's and the payable's value lie on the same spot; the show picks one.
+    LBpagar1 = postinglook::label(QStringLiteral("Valor"), b, 20, 254);
+    LBpagar1->setObjectName(QStringLiteral("LBpagar1"));
+    DBreceber = edit(QStringLiteral("DBreceber"), QStringLiteral("ENTRADA"), QRect(20, 274, 180, 28));
+    LBpagar = postinglook::label(QStringLiteral("Valor"), b, 20, 254);
+    LBpagar->setObjectName(QStringLiteral("LBpagar"));
+    DBpagar = edit(QStringLiteral("DBpagar"), QStringLiteral("SAIDA"), QRect(20, 274, 180, 28));
+    LBpagar1->hide();
+    DBreceber->hide();
+    LBpagar->hide();
+    DBpagar->hide();
+
+    BTbaixar = new PanelButton(QStringLiteral("Baixar Título"), b);
+    BTbaixar->setObjectName(QStringLiteral("BTbaixar"));
+    postinglook::actionLabel(BTbaixar);
+    BTbaixar->setGeometry(360, 300, 180, 40);
+    BTbaixar->setTabStop(true);
+    BTfechar = closeIcon();
+
+    forms::setTabStop(DBtitulo, false);
+    forms::setTabStop(DBnome, false);
+    forms::setTabStop(DBhistorico, false);
+    QWidget::setTabOrder(DBdata, DBconta);
+    QWidget::setTabOrder(DBconta, DBreceber);
+    QWidget::setTabOrder(DBreceber, DBpagar);
+    QWidget::setTabOrder(DBpagar, BTbaixar);
+
+    BTbaixar->setOnClick([this] { BTbaixarClick(); });
+    BTfechar->setOnClick([this] { BTfecharClick(); });
+}
+
+void TFRbaixartitulo::FormCreate()
+{
+    setLeft(260);
+    setTop(90);
+}
+
+void TFRbaixartitulo::FormShow()
+{
+    db::Dataset *contas = DataModule1->contas;
+    contas->close();
+    contas->sqlClear();
+    contas->sqlAdd(QStringLiteral("SELECT * from contas"));
+    contas->sqlAdd(QStringLiteral("ORDER BY CODIGOCONTA"));
+    contas->open();
+
+    const bool receivable = DataModule1->caixaENTRADA->asFloat() > 0;
+    LBpagar1->setVisible(receivable);
+    DBreceber->setVisible(receivable);
+    LBpagar->setVisible(!receivable);
+    DBpagar->setVisible(!receivable);
+}
+
+void TFRbaixartitulo::BTbaixarClick()
+{
+    if (!dialogs::askYesNo(QStringLiteral("Deseja baixar o Título?")))
+        return;
+    if (DBconta->displayText().isEmpty()) {
+        dialogs::showMessage(QStringLiteral("Escolha uma Conta para baixar o Título"));
+        return;
+    }
+    db::Dataset *caixa = DataModule1->caixa;
+    // Without a row there is nothing to settle; an edit would append a blank one.
+    if (!caixa->active() || caixa->isEmpty())
+        return;
+    caixa->edit();
+    DataModule1->caixaDATACAIXA->setAsDate(QDate::currentDate());
+    DataModule1->caixaCONTACAIXA->setAsInteger(DataModule1->contasCODIGOCONTA->asInteger());
+    DataModule1->caixaCONTA->setAsString(DataModule1->contasCONTA->asString());
+    DataModule1->caixaPAGAMENTO->setAsString(QStringLiteral("S"));
+    caixa->post();
+    caixa->applyUpdates();
+    dialogs::showMessage(QStringLiteral("O Título foi Baixado e agora consta no Movimento da Conta"));
+    close();
+}
+
+void TFRbaixartitulo::BTfecharClick() { close(); }
+
+void TFRbaixartitulo::FormClose()
+{
+    // Closed without a settlement: what was typed or chosen here is dropped rather than left
+    // pending on the shared ledger dataset for some other window's next post to write.
+    db::Dataset *caixa = DataModule1->caixa;
+    if (caixa->active()
+        && (caixa->state() == db::DatasetState::Edit || caixa->state() == db::DatasetState::Insert))
+        caixa->cancel();
+}

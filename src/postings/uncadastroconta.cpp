@@ -1,0 +1,200 @@
+#include "postings/uncadastroconta.h"
+
+#include "core/undatamodule1.h"
+#include "db/dataset.h"
+#include "dialogs/dialogs.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "postings/registerwindow.h"
+#include "postings/unconsultaconta.h"
+
+#include <QLabel>
+
+TFRcadastroconta *FRcadastroconta = nullptr;
+
+using namespace registerwindow;
+
+TFRcadastroconta::TFRcadastroconta(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("FRcadastroconta"));
+    setTitle(QStringLiteral("CADASTRO DE CONTAS"));
+    QRsaldoinicial = new db::ReadOnlyQuery(&DataModule1->Datamodule1, QStringLiteral("QRsaldoinicial"), this);
+    buildLayout();
+    setEnterMovesFocus(true);
+}
+
+void TFRcadastroconta::buildLayout()
+{
+    setFixedSize(560, 40 + 306);
+    QWidget *b = body();
+    db::DataSource *source = DataModule1->DScontas;
+
+    Image2 = closeIcon();
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setOnClick([this] { Image2Click(); });
+
+    DBcodigoconta = makeDBEdit(QStringLiteral("Código da Conta"), b, source,
+                               QStringLiteral("CODIGOCONTA"), QRect(20, 40, 120, 26));
+    DBcodigoconta->setObjectName(QStringLiteral("DBcodigoconta"));
+    DBcodigoconta->setReadOnly(true);
+    DBnomeconta = makeDBEdit(QStringLiteral("Nome da Conta"), b, source, QStringLiteral("CONTA"),
+                             QRect(160, 40, 380, 26));
+    DBnomeconta->setObjectName(QStringLiteral("DBnomeconta"));
+
+    Panel3 = makeButton(QStringLiteral("Lançar Saldo Inicial"), b, QRect(20, 86, 250, 36));
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setColor(tcolor(33023));
+    Panel3->setFontColor(Qt::white);
+    Panel3->setOnClick([this] { Panel3Click(); });
+    QLabel *note = makeLabel(QStringLiteral("*Clique no Botão acima para Lançar Saldo Inicial, se desejar"),
+                             b, 20, 126, 520);
+    QFont small = note->font();
+    small.setItalic(true);
+    note->setFont(small);
+
+    Painelsaldoinicial = new QWidget(b);
+    Painelsaldoinicial->setObjectName(QStringLiteral("Painelsaldoinicial"));
+    Painelsaldoinicial->setGeometry(20, 156, 520, 80);
+    DBEdit1 = makeDBEdit(QStringLiteral("Data Saldo Inicial"), Painelsaldoinicial, source,
+                         QStringLiteral("DATASALDOINICIAL"), QRect(0, 34, 150, 26));
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit2 = makeDBEdit(QStringLiteral("Saldo Inicial da Conta"), Painelsaldoinicial, source,
+                         QStringLiteral("SALDOINICIAL"), QRect(170, 34, 180, 26));
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+
+    const BottomBar bar = makeBottomBar(b, 250, 560);
+    btnovo = bar.btnovo;
+    btalterar = bar.btalterar;
+    btexcluir = bar.btexcluir;
+    btconsultar = bar.btconsultar;
+    btsalvar = bar.btsalvar;
+    btcancelar = bar.btcancelar;
+    btnovo->setOnClick([this] { btnovoClick(); });
+    btalterar->setOnClick([this] { btalterarClick(); });
+    btexcluir->setOnClick([this] { btexcluirClick(); });
+    btconsultar->setOnClick([this] { btconsultarClick(); });
+    btsalvar->setOnClick([this] { btsalvarClick(); });
+    btcancelar->setOnClick([this] { btcancelarClick(); });
+
+    m_modes = RecordModes({btnovo, btalterar, btexcluir, btconsultar}, {btsalvar, btcancelar},
+                          {DBnomeconta});
+}
+
+void TFRcadastroconta::FormCreate() { placeWindow(this); }
+
+void TFRcadastroconta::FormShow()
+{
+    estadoinicial();
+    abrircontas();
+    if (!DataModule1->contasCODIGOCONTA->isNull())
+        calcularsaldo();
+}
+
+void TFRcadastroconta::abrircontas()
+{
+    requery(DataModule1->contas,
+            {QStringLiteral("SELECT * FROM CONTAS"), QStringLiteral("ORDER BY CODIGOCONTA")});
+}
+
+void TFRcadastroconta::estadoinicial() { m_modes.estadoinicial(); }
+void TFRcadastroconta::restaura() { m_modes.restaura(); }
+
+void TFRcadastroconta::btnovoClick()
+{
+    db::Dataset *contas = DataModule1->contas;
+    abrircontas();
+    contas->last(); // the highest code
+    restaura();
+    const int highest = DataModule1->contasCODIGOCONTA->asInteger(); // 0 on an empty table
+    contas->insert();
+    DataModule1->contasCODIGOCONTA->setAsInteger(highest + 1);
+    DataModule1->contasSALDOINICIAL->setAsFloat(0);
+    DataModule1->contasLIMITE->setAsFloat(0);
+    DataModule1->contasSALDOMAISLIMITE->setAsFloat(0);
+    DataModule1->contasSOMASALDO->setAsString(QStringLiteral("S"));
+    DBnomeconta->setFocus();
+}
+
+void TFRcadastroconta::btalterarClick()
+{
+    // With no account, Edit would append a row without a code that could never be changed
+    // or deleted again.
+    if (!hasRow(DataModule1->contas))
+        return;
+    restaura();
+    DataModule1->contas->edit();
+    DBnomeconta->setFocus();
+}
+
+void TFRcadastroconta::btsalvarClick()
+{
+    db::Dataset *contas = DataModule1->contas;
+    contas->edit();
+    contas->post();
+    contas->applyUpdates();
+    restaura();
+    calcularsaldo();
+}
+
+void TFRcadastroconta::btcancelarClick()
+{
+    DataModule1->contas->cancel();
+    restaura();
+}
+
+void TFRcadastroconta::btexcluirClick()
+{
+    db::Dataset *contas = DataModule1->contas;
+    if (!hasRow(contas))
+        return;
+    if (!dialogs::askYesNo(QStringLiteral("Deseja excluir o Registro?")))
+        return;
+    contas->remove();
+    contas->applyUpdates();
+    dialogs::showMessage(QStringLiteral("Registro excluído"));
+}
+
+void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }
+
+// The opening-balance window is not part of the program yet; until it is, the button
+// opens nothing.
+void TFRcadastroconta::Panel3Click() {}
+
+void TFRcadastroconta::Image2Click() { close(); }
+
+void TFRcadastroconta::FormClose()
+{
+    // Closing drops an unsaved new or changed account: no other window may post it later.
+    DataModule1->contas->close();
+}
+
+void TFRcadastroconta::calcularsaldo()
+{
+    TDataModule1 *dm = DataModule1;
+    const int code = dm->contasCODIGOCONTA->asInteger();
+    const Params params = {{QStringLiteral("con"), code}, {QStringLiteral("tp1"), QStringLiteral("I")}};
+
+    requery(QRsaldoinicial,
+            {QStringLiteral("select sum(entrada-saida)saldocontainicial from CAIXA"),
+             QStringLiteral("where contacaixa=:con and tipolancamento=:tp1")},
+            params);
+    const double saldo = QRsaldoinicial->fieldByName(QStringLiteral("saldocontainicial"))->asFloat();
+    QRsaldoinicial->close(); // a read holds a transaction until its cursor is released
+
+    // `caixa` stays open on these rows for the windows that insert into it next.
+    requery(dm->caixa,
+            {QStringLiteral("SELECT * FROM CAIXA"),
+             QStringLiteral("where CONTACAIXA=:con and TIPOLANCAMENTO=:tp1")},
+            params);
+
+    dm->contas->edit();
+    if (dm->caixa->isEmpty())
+        dm->contasDATASALDOINICIAL->clear();
+    else
+        dm->contasDATASALDOINICIAL->setAsDate(dm->caixaDATACAIXA->asDate());
+    dm->contasSALDOINICIAL->setAsFloat(saldo);
+    dm->contas->post();
+    dm->contas->applyUpdates();
+
+    Painelsaldoinicial->setVisible(dm->contasSALDOINICIAL->asFloat() != 0);
+}

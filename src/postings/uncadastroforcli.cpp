@@ -1,0 +1,144 @@
+#include "postings/uncadastroforcli.h"
+
+#include "core/undatamodule1.h"
+#include "db/dataset.h"
+#include "dialogs/dialogs.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "postings/registerwindow.h"
+#include "postings/unconsultaforcli.h"
+
+TFRcadastroforcli *FRcadastroforcli = nullptr;
+
+using namespace registerwindow;
+
+TFRcadastroforcli::TFRcadastroforcli(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("FRcadastroforcli"));
+    setTitle(QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"));
+    buildLayout();
+    setEnterMovesFocus(true);
+}
+
+void TFRcadastroforcli::buildLayout()
+{
+    setFixedSize(720, 40 + 476);
+    QWidget *b = body();
+    db::DataSource *source = DataModule1->DScadastro;
+
+    BTfechar = closeIcon();
+    BTfechar->setOnClick([this] { BTfecharClick(); });
+
+    struct Spec {
+        DBEdit *&edit;
+        const char *name;
+        QString caption;
+        const char *field;
+        QRect geometry;
+        CharCase charCase;
+    };
+    const CharCase up = CharCase::Upper;
+    const Spec specs[] = {
+        {DBcodigo, "DBcodigo", QStringLiteral("Código"), "ID_CADASTRO", QRect(20, 40, 80, 26), up},
+        {DBnome, "DBnome", QStringLiteral("Nome do Cliente ou Fornecedor"), "NOME", QRect(120, 40, 580, 26), up},
+        {DBendereco, "DBendereco", QStringLiteral("Endereço"), "ENDERECO", QRect(20, 96, 420, 26), up},
+        {DBbairro, "DBbairro", QStringLiteral("Bairro"), "BAIRRO", QRect(460, 96, 240, 26), up},
+        {DBcep, "DBcep", QStringLiteral("Cep"), "CEP", QRect(20, 152, 110, 26), up},
+        {DBcidade, "DBcidade", QStringLiteral("Cidade"), "CIDADE", QRect(150, 152, 320, 26), up},
+        {DBuf, "DBuf", QStringLiteral("UF"), "UF", QRect(490, 152, 60, 26), up},
+        {DBinscricao, "DBinscricao", QStringLiteral("Inscrição Estadual"), "INSCRICAOESTADUAL", QRect(20, 208, 220, 26), up},
+        {DBcnpj, "DBcnpj", QStringLiteral("Cnpj"), "CNPJ", QRect(260, 208, 220, 26), up},
+        {DBcpf, "DBcpf", QStringLiteral("Cpf"), "CPF", QRect(500, 208, 200, 26), up},
+        {DBcontato, "DBcontato", QStringLiteral("Contato"), "CONTATO", QRect(20, 264, 280, 26), up},
+        {DBfone, "DBfone", QStringLiteral("Fone"), "TELEFONE1", QRect(320, 264, 180, 26), up},
+        {DBfax, "DBfax", QStringLiteral("Celular"), "TELEFONE2", QRect(520, 264, 180, 26), up},
+        {DBemail, "DBemail", QStringLiteral("e-mail"), "EMAIL", QRect(20, 320, 680, 26), CharCase::Lower},
+        {DBobs, "DBobs", QStringLiteral("Observações"), "OBSERVACOES", QRect(20, 376, 680, 26), up},
+    };
+    QList<QWidget *> editable;
+    for (const Spec &s : specs) {
+        s.edit = makeDBEdit(s.caption, b, source, QLatin1String(s.field), s.geometry, s.charCase);
+        s.edit->setObjectName(QLatin1String(s.name));
+        if (s.edit != DBcodigo)
+            editable << s.edit;
+    }
+
+    const BottomBar bar = makeBottomBar(b, 420, 720);
+    btnovo = bar.btnovo;
+    btalterar = bar.btalterar;
+    btexcluir = bar.btexcluir;
+    btconsultar = bar.btconsultar;
+    btsalvar = bar.btsalvar;
+    btcancelar = bar.btcancelar;
+    btnovo->setOnClick([this] { btnovoClick(); });
+    btalterar->setOnClick([this] { btalterarClick(); });
+    btexcluir->setOnClick([this] { btexcluirClick(); });
+    btconsultar->setOnClick([this] { btconsultarClick(); });
+    btsalvar->setOnClick([this] { btsalvarClick(); });
+    btcancelar->setOnClick([this] { btcancelarClick(); });
+
+    m_modes = RecordModes({btnovo, btalterar, btexcluir, btconsultar}, {btcancelar, btsalvar}, editable);
+}
+
+void TFRcadastroforcli::FormCreate() { placeWindow(this); }
+
+void TFRcadastroforcli::FormShow()
+{
+    // The close handler drops an unsaved row, so the window must not come back in edit
+    // mode: typing there would change the first customer while the user meant a new one.
+    estadoinicial();
+    reloadCadastroByName();
+}
+
+void TFRcadastroforcli::estadoinicial() { m_modes.estadoinicial(); }
+void TFRcadastroforcli::restaura() { m_modes.restaura(); }
+
+void TFRcadastroforcli::btnovoClick()
+{
+    reloadCadastroByName();
+    DataModule1->cadastro->insert();
+    restaura();
+    DBnome->setFocus();
+}
+
+void TFRcadastroforcli::btalterarClick()
+{
+    // With no row, Edit would append a blank one.
+    if (!hasRow(DataModule1->cadastro))
+        return;
+    DataModule1->cadastro->edit();
+    restaura();
+}
+
+void TFRcadastroforcli::btsalvarClick()
+{
+    db::Dataset *cadastro = DataModule1->cadastro;
+    cadastro->edit();
+    cadastro->post();
+    cadastro->applyUpdates();
+    restaura();
+}
+
+void TFRcadastroforcli::btcancelarClick()
+{
+    DataModule1->cadastro->cancel();
+    restaura();
+}
+
+void TFRcadastroforcli::btexcluirClick()
+{
+    db::Dataset *cadastro = DataModule1->cadastro;
+    if (!hasRow(cadastro))
+        return;
+    if (!dialogs::askYesNo(QStringLiteral("Deseja excluir o Registro?")))
+        return;
+    cadastro->remove();
+    cadastro->applyUpdates();
+    dialogs::showMessage(QStringLiteral("Registro excluído"));
+}
+
+void TFRcadastroforcli::btconsultarClick() { FRconsultaforcli->showModal(); }
+
+void TFRcadastroforcli::BTfecharClick() { close(); }
+
+void TFRcadastroforcli::FormClose() { reloadCadastroByName(); }

@@ -1,0 +1,283 @@
+// The query windows of the four posting kinds: the filters, typed key by key, and the
+// posting handed back to the posting window.
+#include "core/startup.h"
+#include "dialogs/dialogscript.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "forms/dbgrid.h"
+#include "forms/edits.h"
+#include "postingfixtures.h"
+#include "postings/postingquerywindow.h"
+#include "testdb.h"
+
+using dialogs::ScopedDialogScript;
+using namespace fixtures;
+
+namespace {
+
+const char *const kKinds[] = {"receita", "despesa", "receber", "pagar"};
+
+// Postings of the kind numbered 12, 112, 120 (which contain 12), 21 and 13 (which do not),
+// and for every other kind one whose number contains 12 too.
+void addNumberedRows(const QString &kind)
+{
+    for (int id : {12, 13, 21, 112, 120})
+        addLedger(ledgerOf(kind, id, id));
+    int other = 1200;
+    for (const char *k : kKinds)
+        if (kind != k)
+            addLedger(ledgerOf(k, ++other, 5));
+    Ledger transfer = ledgerOf(kind, 1212, 7); // a transfer leg is not an ordinary posting
+    transfer.tipo = "T";
+    addLedger(transfer);
+}
+
+PostingQueryWindow *queryOf(PostingWindow *w)
+{
+    return static_cast<PostingQueryWindow *>(w->member().queryWindow());
+}
+
+// Types one key at a time, as the user does, returning the list after each key.
+QList<QList<int>> typeKeys(Edit *edit, const QString &text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    forms::flushDeferred();
+    QList<QList<int>> lists;
+    for (QChar c : text) {
+        typing::typeText(edit, QString(c));
+        lists << heldIds();
+    }
+    return lists;
+}
+
+QList<int> backspaces(Edit *edit, int count)
+{
+    for (int i = 0; i < count; ++i)
+        typing::pressBackspace(edit);
+    return heldIds();
+}
+
+void addKindColumn()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *k : kKinds)
+        QTest::newRow(k) << QString(k);
+}
+
+} // namespace
+
+class TestQueryWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestRoot> root;
+
+private slots:
+    void init()
+    {
+        root = std::make_unique<TestRoot>();
+        startup::createAll();
+    }
+    void cleanup()
+    {
+        startup::destroyAll();
+        root.reset();
+    }
+
+    void numberFilterAndItsClearing_data() { addKindColumn(); }
+    void numberFilterAndItsClearing()
+    {
+        QFETCH(QString, kind);
+        addNumberedRows(kind);
+        PostingWindow *w = postingWindow(kind);
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        QList<QList<int>> typed;
+        QList<int> onOpen, cleared, reopened;
+        int selectedOnOpen = -1, selectedAfterClear = -1;
+        QString reopenedText;
+        script.drive([&](QDialog *d) {
+            QCOMPARE(d, q);
+            onOpen = heldIds();
+            selectedOnOpen = q->DBGrid1->selectedRow();
+            typed = typeKeys(q->EDlocalizar1, "12");
+            cleared = backspaces(q->EDlocalizar1, 2);
+            selectedAfterClear = q->DBGrid1->selectedRow();
+            typeKeys(q->EDlocalizar1, "12");
+            click(q->BTfechar);
+        });
+        script.drive([&](QDialog *) {
+            reopenedText = q->EDlocalizar1->text();
+            reopened = heldIds();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        DataModule1->caixa->moveTo(1); // the posting on screen is not the newest
+        click(w->btconsultar);
+        QVERIFY(script.problems().isEmpty());
+        const QList<int> full{120, 112, 21, 13, 12};
+        QCOMPARE(onOpen, full); // the posting window's list, untouched
+        QCOMPARE(selectedOnOpen, 1);
+        QCOMPARE(typed.value(0), full);                           // after "1": all contain it
+        QCOMPARE(typed.value(1), (QList<int>{120, 112, 12}));     // after "12"
+        QCOMPARE(cleared, full);
+        QCOMPARE(selectedAfterClear, 0);
+        // The posting window keeps browsing what the query window loaded last.
+        QCOMPARE(heldIds(), (QList<int>{120, 112, 12}));
+        click(w->btconsultar);
+        QCOMPARE(reopenedText, QString());
+        QCOMPARE(reopened, full);
+    }
+
+    void textFiltersMatchAsTyped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("ids");
+        for (const char *k : kKinds) {
+            const QString kind(k);
+            QTest::newRow(qPrintable(kind + " quote in history")) << kind << 5 << "D'ÁGUA" << QList<int>{2};
+            QTest::newRow(qPrintable(kind + " name, upper case forced")) << kind << 4 << "silva" << QList<int>{3, 1};
+            QTest::newRow(qPrintable(kind + " document")) << kind << 2 << "NF-7" << QList<int>{2};
+            QTest::newRow(qPrintable(kind + " value as shown")) << kind << 3 << "1234,5" << QList<int>{3};
+            QTest::newRow(qPrintable(kind + " longer than the column")) << kind << 2 << "ABCDEFGHIJKLMNOPQRSTU"
+                                                                        << QList<int>{};
+            QTest::newRow(qPrintable(kind + " nothing matches")) << kind << 4 << "ZZZ" << QList<int>{};
+        }
+    }
+    void textFiltersMatchAsTyped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, edit);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, ids);
+        Ledger a = ledgerOf(kind, 1, 80);
+        a.nome = "JOSÉ DA SILVA";
+        a.historico = "CONTA DE LUZ";
+        a.nfdoc = "NF-12";
+        Ledger b = ledgerOf(kind, 2, 55.1);
+        b.nome = "MARIA";
+        b.historico = "CONTA D'ÁGUA";
+        b.nfdoc = "NF-7";
+        Ledger c = ledgerOf(kind, 3, 1234.5);
+        c.nome = "SILVANA";
+        c.historico = "ALUGUEL";
+        addLedger(a);
+        addLedger(b);
+        addLedger(c);
+        PostingWindow *w = postingWindow(kind);
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        QList<int> found;
+        script.drive([&](QDialog *) {
+            Edit *e = q->findChild<Edit *>(QStringLiteral("EDlocalizar%1").arg(edit));
+            found = typeKeys(e, text).value(text.size() - 1);
+            click(q->BTacessar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join('\n')));
+        QCOMPARE(found, ids);
+        if (ids.isEmpty()) {
+            // An empty hand-over: nothing to change, delete, reverse or settle.
+            QCOMPARE(w->DBid->text(), QString());
+            click(w->btalterar);
+            click(w->btexcluir);
+            click(w->extraButton());
+            QCOMPARE(script.events().size(), 1); // the query window's show only
+            QVERIFY(!w->btnovo->isHidden());
+        }
+    }
+
+    void enteringAnotherFilterClearsTheFirst()
+    {
+        for (int id : {1, 2, 3})
+            addLedger(ledgerOf("receita", id, 10));
+        Ledger named = ledgerOf("receita", 4, 10);
+        named.nome = "ANA";
+        addLedger(named);
+        PostingWindow *w = postingWindow("receita");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        QList<int> filtered, afterEnter, afterReenter;
+        QString nameText, historyText;
+        script.drive([&](QDialog *) {
+            filtered = typeKeys(q->EDlocalizar4, "ANA").last();
+            q->EDlocalizar5->setFocus(Qt::MouseFocusReason); // a click into the history filter
+            forms::flushDeferred();
+            nameText = q->EDlocalizar4->text();
+            historyText = q->EDlocalizar5->text();
+            afterEnter = heldIds();
+            typeKeys(q->EDlocalizar4, "ANA");
+            q->EDlocalizar5->setFocus(Qt::MouseFocusReason);
+            forms::flushDeferred();
+            q->EDlocalizar4->setFocus(Qt::MouseFocusReason); // back into the filter that acted
+            forms::flushDeferred();
+            afterReenter = heldIds();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QCOMPARE(filtered, QList<int>{4});
+        QCOMPARE(nameText, QString());
+        QCOMPARE(historyText, QString());
+        QCOMPARE(afterEnter, (QList<int>{4, 3, 2, 1}));
+        QCOMPARE(afterReenter, (QList<int>{4, 3, 2, 1}));
+    }
+
+    void chosenRowIsHandedBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("closing");
+        for (const char *k : kKinds)
+            for (const char *how : {"Acessar Registro", "double click", "close icon"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(k, how))) << QString(k) << QString(how);
+    }
+    void chosenRowIsHandedBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, closing);
+        const QStringList names{"ANA", "BRUNO", "ANA PAULA", "CARLOS", "MARIANA"};
+        for (int id = 1; id <= names.size(); ++id) {
+            Ledger r = ledgerOf(kind, id, id * 10);
+            r.nome = names[id - 1];
+            r.historico = QStringLiteral("H%1").arg(id);
+            addLedger(r);
+        }
+        PostingWindow *w = postingWindow(kind);
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        QList<int> listed;
+        script.drive([&](QDialog *) {
+            listed = typeKeys(q->EDlocalizar4, "ANA").last();
+            // A click on the third row of the grid picks it.
+            const QRect cell = q->DBGrid1->visualRect(q->DBGrid1->model()->index(2, 2));
+            QTest::mouseClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            if (closing == "Acessar Registro")
+                click(q->BTacessar);
+            else if (closing == "double click")
+                QTest::mouseDClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            else
+                click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY(!q->isVisible());
+        QCOMPARE(listed, (QList<int>{5, 3, 1}));
+        QCOMPARE(w->DBid->text(), QString("1"));
+        QCOMPARE(w->DBhistorico->text(), QString("H1"));
+        QCOMPARE(heldIds(), (QList<int>{5, 3, 1}));
+
+        // Posting still works on the handed-back list.
+        click(w->btnovo);
+        typeInto(w->valueEdit(), "9");
+        click(w->btsalvar);
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(dbRows().size(), 6);
+        QCOMPARE(w->DBid->text(), dbRows().first()["ID_CAIXA"].toString());
+    }
+};
+
+QTEST_MAIN(TestQueryWindows)
+#include "tst_querywindows.moc"

@@ -1,0 +1,79 @@
+#pragma once
+// Shared by the register tests: a fresh database and every window per test, rows put
+// straight into the tables, what the tables hold afterwards, and a user's typing.
+#include "../forms/typing.h"
+#include "core/startup.h"
+#include "core/undatamodule1.h"
+#include "db/dataset.h"
+#include "forms/focusflow.h"
+#include "forms/form.h"
+#include "testdb.h"
+
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+namespace fixtures {
+
+// One fresh root, database and set of windows for the lifetime of the object.
+class Program {
+public:
+    Program() : m_root(std::make_unique<TestRoot>()) { startup::createAll(); }
+    ~Program()
+    {
+        startup::destroyAll();
+        m_root.reset();
+    }
+
+private:
+    std::unique_ptr<TestRoot> m_root;
+};
+
+inline void exec(const QString &sql) { DataModule1->Datamodule1.execute(sql); }
+
+// Every row of the query, each as its columns' values.
+inline QList<QVariantList> rows(const QString &sql)
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
+    q.setSql(sql);
+    q.open();
+    QList<QVariantList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QVariantList row;
+        for (const auto &f : q.fields())
+            row << f->value();
+        out << row;
+    }
+    q.close();
+    return out;
+}
+
+inline QVariant scalar(const QString &sql)
+{
+    const QList<QVariantList> r = rows(sql);
+    return r.isEmpty() ? QVariant() : r.first().value(0);
+}
+
+inline int count(const QString &table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+
+// Shows a window as its opener would (without a modal loop) and makes it the active one.
+inline void open(Form *window)
+{
+    typing::activate(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    forms::flushDeferred();
+}
+
+// Replaces the text of an edit as a user would: focus, select all, type.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    forms::flushDeferred();
+    edit->selectAll();
+    if (text.isEmpty())
+        typing::pressBackspace(edit);
+    else
+        typing::typeText(edit, text);
+}
+
+} // namespace fixtures

@@ -1,0 +1,186 @@
+// Settling open receivables and payables from their posting windows, checked against the
+// rows the database file holds afterwards.
+#include "core/startup.h"
+#include "dialogs/dialogscript.h"
+#include "forms/buttons.h"
+#include "forms/dbedit.h"
+#include "forms/dblookupcombo.h"
+#include "postingfixtures.h"
+#include "postings/unbaixartitulo.h"
+#include "testdb.h"
+
+#include <QLabel>
+
+using dialogs::ScopedDialogScript;
+using namespace fixtures;
+
+namespace {
+
+const QString kDone = QStringLiteral("O Título foi Baixado e agora consta no Movimento da Conta");
+const QString kAsk = QStringLiteral("Deseja baixar o Título?");
+const QString kNoAccount = QStringLiteral("Escolha uma Conta para baixar o Título");
+const QString kAlready = QStringLiteral("Este Título já foi Baixado");
+
+// An open item of 150,00 due last month, with a second, older one behind it.
+void addOpenItems(const QString &kind)
+{
+    addAccount(1, "CAIXA");
+    addAccount(2, "BANCO DO BRASIL");
+    Ledger older = ledgerOf(kind, 3, 99);
+    addLedger(older);
+    Ledger item = ledgerOf(kind, 4, 150);
+    item.data = QDate::currentDate().addMonths(-1);
+    item.nome = "CLIENTE UM";
+    item.historico = "PARCELA 1";
+    addLedger(item);
+}
+
+} // namespace
+
+class TestSettlement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestRoot> root;
+
+private slots:
+    void init()
+    {
+        root = std::make_unique<TestRoot>();
+        startup::createAll();
+    }
+    void cleanup()
+    {
+        startup::destroyAll();
+        root.reset();
+    }
+
+    void settleIntoChosenAccount_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("valueField");
+        QTest::addColumn<QString>("settledKind"); // whose list shows it afterwards
+        QTest::newRow("receivable") << "receber" << "ENTRADA" << "receita";
+        QTest::newRow("payable") << "pagar" << "SAIDA" << "despesa";
+    }
+    void settleIntoChosenAccount()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, valueField);
+        QFETCH(QString, settledKind);
+        addOpenItems(kind);
+        PostingWindow *w = postingWindow(kind);
+        ScopedDialogScript script;
+        bool rightPairShown = false;
+        QPoint placed;
+        script.answer(true);
+        script.drive([&](QDialog *d) {
+            QCOMPARE(d, FRbaixartitulo);
+            TFRbaixartitulo *b = FRbaixartitulo;
+            placed = b->pos();
+            const bool receivable = valueField == "ENTRADA";
+            DBEdit *value = receivable ? b->DBreceber : b->DBpagar;
+            rightPairShown = !value->isHidden() && (receivable ? b->DBpagar : b->DBreceber)->isHidden()
+                && !(receivable ? b->LBpagar1 : b->LBpagar)->isHidden()
+                && (receivable ? b->LBpagar : b->LBpagar1)->isHidden();
+            QCOMPARE(b->DBtitulo->text(), QString("4"));
+            QVERIFY(pick(b->DBconta, "BANCO DO BRASIL"));
+            typeInto(value, "140"); // and the button pressed while still in the edit
+            click(b->BTbaixar);
+        });
+        showWindow(w);
+        QCOMPARE(w->DBid->text(), QString("4"));
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY(rightPairShown);
+        QCOMPARE(placed, QPoint(260, 90));
+        QCOMPARE(script.questions(), QStringList{kAsk});
+        QCOMPARE(script.messages(), QStringList{kDone});
+        QVERIFY(!FRbaixartitulo->isVisible());
+
+        const QVariantMap r = dbRow(4);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString("S"));
+        QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate());
+        QCOMPARE(r["CONTA"].toString(), QString("BANCO DO BRASIL"));
+        QCOMPARE(r["CONTACAIXA"].toInt(), 2);
+        QCOMPARE(r[valueField].toDouble(), 140.0);
+        QCOMPARE(r["NOME"].toString(), QString("CLIENTE UM"));
+        QCOMPARE(r["HISTORICO"].toString(), QString("PARCELA 1"));
+        QCOMPARE(r["TIPOLANCAMENTO"].toString(), QString("C"));
+        QCOMPARE(dbRow(3)["PAGAMENTO"].toString(), QString("N"));
+
+        // Still on screen, settled: a second attempt is refused.
+        QCOMPARE(w->DBid->text(), QString("4"));
+        QCOMPARE(DataModule1->caixa->state(), db::DatasetState::Browse);
+        script.clear();
+        click(w->extraButton());
+        QCOMPARE(script.messages(), QStringList{kAlready});
+        QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 0);
+        w->close();
+
+        PostingWindow *settled = postingWindow(settledKind);
+        showWindow(settled);
+        QCOMPARE(heldIds(), QList<int>{4});
+    }
+
+    void refusedOrAbandonedSettlementWritesNothing()
+    {
+        addOpenItems("receber");
+        PostingWindow *w = postingWindow("receber");
+        ScopedDialogScript script;
+        script.answer(false); // "Não"
+        script.answer(true);  // "Sim" without an account
+        script.drive([&](QDialog *) {
+            TFRbaixartitulo *b = FRbaixartitulo;
+            typeInto(b->DBreceber, "10");
+            click(b->BTbaixar);
+            QVERIFY(b->isVisible());
+            click(b->BTbaixar);
+            QVERIFY(b->isVisible());
+            // Leaving without a settlement drops what was typed here.
+            click(b->BTfechar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(script.questions(), (QStringList{kAsk, kAsk}));
+        QCOMPARE(script.messages(), QStringList{kNoAccount});
+        QCOMPARE(DataModule1->caixa->state(), db::DatasetState::Browse);
+        QCOMPARE(DataModule1->caixaENTRADA->asFloat(), 150.0);
+        QCOMPARE(w->valueEdit()->text(), QString("150,00"));
+
+        // Whatever posts through the shared ledger next does not carry the abandoned change.
+        click(w->btalterar);
+        typeInto(w->DBhistorico, "outro");
+        click(w->btsalvar);
+        const QVariantMap r = dbRow(4);
+        QCOMPARE(r["ENTRADA"].toDouble(), 150.0);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString("N"));
+        QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate().addMonths(-1));
+        QCOMPARE(r["HISTORICO"].toString(), QString("OUTRO"));
+    }
+
+    void enterCyclesThroughTheSettlement()
+    {
+        addOpenItems("pagar");
+        PostingWindow *w = postingWindow("pagar");
+        ScopedDialogScript script;
+        QStringList visited;
+        script.drive([&](QDialog *) {
+            FRbaixartitulo->DBdata->setFocus();
+            forms::flushDeferred();
+            for (int i = 0; i < 4; ++i) {
+                typing::pressEnter(QApplication::focusWidget());
+                forms::flushDeferred();
+                visited << QApplication::focusWidget()->objectName();
+            }
+            click(FRbaixartitulo->BTfechar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        QCOMPARE(visited, (QStringList{"DBconta", "DBpagar", "BTbaixar", "DBdata"}));
+        QVERIFY(script.questions().isEmpty()); // Enter on the button only moves on
+        QCOMPARE(dbRow(4)["PAGAMENTO"].toString(), QString("N"));
+    }
+};
+
+QTEST_MAIN(TestSettlement)
+#include "tst_settlement.moc"

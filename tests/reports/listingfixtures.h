@@ -1,0 +1,139 @@
+#pragma once
+// Shared by the listing report tests: ledger rows written straight into the database, the
+// four listing windows by short name, a print driven through the dialog hooks (the preview
+// is "shown" without blocking and its prepared report kept), and readers of what it printed.
+#include "core/undatamodule1.h"
+#include "dialogs/dialogscript.h"
+#include "forms/buttons.h"
+#include "forms/edits.h"
+#include "report/prepared.h"
+#include "report/previewdialog.h"
+#include "reports/unrelatdespesas.h"
+#include "reports/unrelatpagar.h"
+#include "reports/unrelatreceber.h"
+#include "reports/unrelatreceitas.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+namespace fx {
+
+struct Row {
+    int id;
+    QDate date;
+    QString tipo;     // "C", "T", "I"
+    QString pag;      // "S", "N"
+    double entrada = 0;
+    double saida = 0;
+    QString nome = QStringLiteral("Cliente");
+    QString plano = QStringLiteral("Plano");
+    QString subplano = QStringLiteral("Subplano");
+};
+
+// Written in one transaction, with bound values.
+inline void insertRows(const QList<Row> &rows)
+{
+    QSqlDatabase &d = DataModule1->Datamodule1.database();
+    d.transaction();
+    {
+        QSqlQuery q(d);
+        q.prepare(QStringLiteral(
+            "INSERT INTO CAIXA (ID_CAIXA, DATACAIXA, CODIGOEMPRESA, NOME, ENTRADA, SAIDA, TIPOLANCAMENTO, "
+            "PAGAMENTO, HISTORICO, PLANODECONTAS, PLANODECONTAS2, CONTA, CONTACAIXA) "
+            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 'CAIXA', 1)"));
+        for (const Row &r : rows) {
+            q.bindValue(0, r.id);
+            q.bindValue(1, r.date);
+            q.bindValue(2, r.nome);
+            q.bindValue(3, r.entrada);
+            q.bindValue(4, r.saida);
+            q.bindValue(5, r.tipo);
+            q.bindValue(6, r.pag);
+            q.bindValue(7, QStringLiteral("Histórico %1").arg(r.id));
+            q.bindValue(8, r.plano);
+            q.bindValue(9, r.subplano);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+    }
+    d.commit();
+}
+
+inline ListingReportWindow *window(const QString &name)
+{
+    if (name == QLatin1String("receitas")) return FRrelatreceitas;
+    if (name == QLatin1String("receber")) return FRrelatreceber;
+    if (name == QLatin1String("pagar")) return FRrelatpagar;
+    if (name == QLatin1String("despesas")) return FRrelatdespesas;
+    qFatal("no listing window %s", qPrintable(name));
+}
+
+inline LabelButton *orderingButton(ListingReportWindow *w, const QString &ordem)
+{
+    return ordem == QLatin1String("data") ? w->BTdata : ordem == QLatin1String("nome") ? w->BTnome : w->BTplano;
+}
+
+// What one click on "Visualizar Relatório" did.
+struct Printed {
+    std::optional<report::PreparedReport> report; // as the preview showed it
+    QStringList errors;
+    QStringList problems;
+    int modals = 0;
+};
+
+// Types the period, picks the ordering and clicks the print button; the preview, if one
+// opens, is handed to `atPreview` and then closed. `outer`: the caller's script (for save
+// paths); one print per script, as an unused preview driver stays queued in it.
+inline Printed print(ListingReportWindow *w, const QString &ini, const QString &fim, const QString &ordem,
+                     const std::function<void(report::PreviewDialog &)> &atPreview = {},
+                     dialogs::ScopedDialogScript *outer = nullptr)
+{
+    std::optional<dialogs::ScopedDialogScript> own;
+    dialogs::ScopedDialogScript &script = outer ? *outer : own.emplace();
+    Printed out;
+    script.drive([&](QDialog *d) {
+        if (auto *p = qobject_cast<report::PreviewDialog *>(d)) {
+            out.report = p->report();
+            if (atPreview)
+                atPreview(*p);
+        }
+        d->close();
+    });
+    w->medtini->setText(ini);
+    w->medtfim->setText(fim);
+    orderingButton(w, ordem)->click();
+    w->BTimprimir->click();
+    for (const auto &e : script.events())
+        if (e.kind == dialogs::ScopedDialogScript::Kind::Modal)
+            ++out.modals;
+    out.errors = script.errors();
+    out.problems = script.problems();
+    return out;
+}
+
+// "memo:text" of every item printed by the named memos, in print order.
+inline QStringList trace(const report::PreparedReport &r, const QStringList &memoNames)
+{
+    QStringList out;
+    for (const auto &page : r.pages)
+        for (const auto &item : page.items)
+            if (memoNames.contains(item.memoName))
+                out << item.memoName + QLatin1Char(':') + item.text;
+    return out;
+}
+
+inline QStringList texts(const report::PreparedReport &r, const QString &memoName)
+{
+    QStringList out;
+    for (const auto &page : r.pages)
+        for (const auto &item : page.items)
+            if (item.memoName == memoName)
+                out << item.text;
+    return out;
+}
+
+} // namespace fx
