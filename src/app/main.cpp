@@ -9,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    termination::blockSignals();
     // The engine's lock folder must be set before the first connection.
     db::Connection::prepareEngineEnvironment();
     QApplication app(argc, argv);

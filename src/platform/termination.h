@@ -1,13 +1,17 @@
 #pragma once
-// The embedded database engine takes over SIGTERM and SIGINT for its own shutdown, after
-// which the program neither ends nor can use its database: a desktop logout or `kill`
-// would leave it hanging. We ask the engine to hand those signals to us instead, and end
-// the program through its event loop.
+// Ending on SIGTERM, SIGINT or SIGHUP (a desktop logout, `kill`, Ctrl+C). The embedded
+// database engine must never see these signals: its own handler starts a shutdown after
+// which the program can neither go on nor close the database, and a signal that merely
+// interrupts one of its threads leaves the final detach spinning. So the signals stay
+// blocked in every thread and are read from a descriptor by the event loop, which ends the
+// program the ordinary way, closing the database in order.
 
 namespace termination {
 
-// Call once, after the application object exists and before the database is opened; a
-// caught signal then asks the application to quit.
+// First thing in main(), before any thread exists, so that every thread inherits the mask.
+void blockSignals();
+// After the application object exists: a signal received from then on (or already pending)
+// asks the application to quit.
 void quitOnSignals();
 
 } // namespace termination

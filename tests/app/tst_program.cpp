@@ -25,11 +25,10 @@ private slots:
         QVERIFY(QFileInfo(home.path() + "/Tavarel/BKP").isDir());
         QVERIFY(QFileInfo(home.path() + "/Tavarel/Manual").isDir());
 
-        // The engine ignores SIGTERM once it runs; the program must still end on it, cleanly.
-        QVERIFY(QTest::qWaitFor([&] {
-            ::kill(program.processId(), SIGTERM);
-            return program.waitForFinished(300);
-        }, 20000));
+        // One SIGTERM, whenever it comes, ends the program cleanly; the database engine must
+        // neither swallow it nor hang on its way out.
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY2(program.waitForFinished(20000), "still running after SIGTERM");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }
