@@ -323,7 +323,9 @@ bool PreviewDialog::exportTo(ExportFormat format)
 {
     const ExportKind &kind = exportKind(format);
     const QString suffix = QLatin1String(kind.suffix);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath(); // not the program's working folder
     const QString suggested = QDir(folder).filePath(fileStem(m_report->documentName) + QLatin1Char('.') + suffix);
     QString path = PreviewHooks::saveFileName(this, QStringLiteral("Exportar relatório"), suggested,
                                               QString::fromUtf8(kind.filter));
