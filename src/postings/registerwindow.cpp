@@ -2,6 +2,7 @@
 
 #include "core/undatamodule1.h"
 #include "db/dataset.h"
+#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/form.h"
@@ -43,6 +44,24 @@ PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &ge
     button->setFont(f);
     button->setGeometry(geometry);
     return button;
+}
+
+void saveRecord(db::Dataset *dataset)
+{
+    dataset->edit();
+    dataset->post();
+    dataset->applyUpdates();
+}
+
+void deleteRecord(db::Dataset *dataset)
+{
+    if (!hasRow(dataset))
+        return;
+    if (!dialogs::askYesNo(QStringLiteral("Deseja excluir o Registro?")))
+        return;
+    dataset->remove();
+    dataset->applyUpdates();
+    dialogs::showMessage(QStringLiteral("Registro excluído"));
 }
 
 BottomBar makeBottomBar(QWidget *parent, int top, int width)

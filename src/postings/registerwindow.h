@@ -37,6 +37,12 @@ void reloadCadastroByName();
 // then, since Edit on an empty dataset would append a blank row and Delete would remove
 // nothing while the window reported success.
 bool hasRow(db::Dataset *dataset);
+// "SALVAR" of a register: post the row being typed (Edit first, which does nothing while a
+// row is already being inserted or edited) and apply it.
+void saveRecord(db::Dataset *dataset);
+// "EXCLUIR" of a register: on a row, ask "Deseja excluir o Registro?"; on Sim delete it and
+// tell "Registro excluído". Nothing at all on an empty list.
+void deleteRecord(db::Dataset *dataset);
 
 // The six action buttons along the window's bottom bar. "SALVAR" and "CANCELAR" share the
 // place of the first buttons; the modes decide which are shown.

@@ -2,7 +2,6 @@
 
 #include "core/undatamodule1.h"
 #include "db/dataset.h"
-#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "postings/registerwindow.h"
@@ -128,10 +127,7 @@ void TFRcadastroconta::btalterarClick()
 
 void TFRcadastroconta::btsalvarClick()
 {
-    db::Dataset *contas = DataModule1->contas;
-    contas->edit();
-    contas->post();
-    contas->applyUpdates();
+    saveRecord(DataModule1->contas);
     restaura();
     calcularsaldo();
 }
@@ -144,14 +140,7 @@ void TFRcadastroconta::btcancelarClick()
 
 void TFRcadastroconta::btexcluirClick()
 {
-    db::Dataset *contas = DataModule1->contas;
-    if (!hasRow(contas))
-        return;
-    if (!dialogs::askYesNo(QStringLiteral("Deseja excluir o Registro?")))
-        return;
-    contas->remove();
-    contas->applyUpdates();
-    dialogs::showMessage(QStringLiteral("Registro excluído"));
+    deleteRecord(DataModule1->contas);
 }
 
 void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }

@@ -2,7 +2,6 @@
 
 #include "core/undatamodule1.h"
 #include "db/dataset.h"
-#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "postings/registerwindow.h"
@@ -112,10 +111,7 @@ void TFRcadastroforcli::btalterarClick()
 
 void TFRcadastroforcli::btsalvarClick()
 {
-    db::Dataset *cadastro = DataModule1->cadastro;
-    cadastro->edit();
-    cadastro->post();
-    cadastro->applyUpdates();
+    saveRecord(DataModule1->cadastro);
     restaura();
 }
 
@@ -127,14 +123,7 @@ void TFRcadastroforcli::btcancelarClick()
 
 void TFRcadastroforcli::btexcluirClick()
 {
-    db::Dataset *cadastro = DataModule1->cadastro;
-    if (!hasRow(cadastro))
-        return;
-    if (!dialogs::askYesNo(QStringLiteral("Deseja excluir o Registro?")))
-        return;
-    cadastro->remove();
-    cadastro->applyUpdates();
-    dialogs::showMessage(QStringLiteral("Registro excluído"));
+    deleteRecord(DataModule1->cadastro);
 }
 
 void TFRcadastroforcli::btconsultarClick() { FRconsultaforcli->showModal(); }
