@@ -50,13 +50,13 @@ bool inMode(const TFRcadastroforcli *w, bool editing)
 
 class TestCustomers : public QObject {
     Q_OBJECT
-    std::unique_ptr<Program> program;
+    std::unique_ptr<TestProgram> program;
     TFRcadastroforcli *w = nullptr;
 
 private slots:
     void init()
     {
-        program = std::make_unique<Program>();
+        program = std::make_unique<TestProgram>();
         w = FRcadastroforcli;
     }
     void cleanup()

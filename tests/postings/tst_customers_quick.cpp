@@ -64,10 +64,10 @@ void pick(DBLookupCombo *combo, const QString &text)
 
 class TestQuickRegister : public QObject {
     Q_OBJECT
-    std::unique_ptr<Program> program;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init() { program = std::make_unique<Program>(); }
+    void init() { program = std::make_unique<TestProgram>(); }
     void cleanup() { program.reset(); }
 
     // The real thing: the posting window in a modal loop of its own, as the main window

@@ -62,13 +62,13 @@ void clickRow(DBGrid *grid, int row)
 
 class TestPlans : public QObject {
     Q_OBJECT
-    std::unique_ptr<Program> program;
+    std::unique_ptr<TestProgram> program;
     TFRcadastroplano *w = nullptr;
 
 private slots:
     void init()
     {
-        program = std::make_unique<Program>();
+        program = std::make_unique<TestProgram>();
         w = FRcadastroplano;
     }
     void cleanup()

@@ -16,19 +16,11 @@ using namespace fixtures;
 
 class TestPostingEndToEnd : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestRoot> root;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init()
-    {
-        root = std::make_unique<TestRoot>();
-        startup::createAll();
-    }
-    void cleanup()
-    {
-        startup::destroyAll();
-        root.reset();
-    }
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() { program.reset(); }
 
     void loginThenPostARevenue()
     {

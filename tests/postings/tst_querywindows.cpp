@@ -68,19 +68,11 @@ void addKindColumn()
 
 class TestQueryWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestRoot> root;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init()
-    {
-        root = std::make_unique<TestRoot>();
-        startup::createAll();
-    }
-    void cleanup()
-    {
-        startup::destroyAll();
-        root.reset();
-    }
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() { program.reset(); }
 
     void numberFilterAndItsClearing_data() { addKindColumn(); }
     void numberFilterAndItsClearing()

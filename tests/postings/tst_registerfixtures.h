@@ -15,20 +15,6 @@
 
 namespace fixtures {
 
-// One fresh root, database and set of windows for the lifetime of the object.
-class Program {
-public:
-    Program() : m_root(std::make_unique<TestRoot>()) { startup::createAll(); }
-    ~Program()
-    {
-        startup::destroyAll();
-        m_root.reset();
-    }
-
-private:
-    std::unique_ptr<TestRoot> m_root;
-};
-
 inline void exec(const QString &sql) { DataModule1->Datamodule1.execute(sql); }
 
 // Every row of the query, each as its columns' values.

@@ -11,10 +11,10 @@ using namespace fixtures;
 
 class TestRegisters : public QObject {
     Q_OBJECT
-    std::unique_ptr<Program> program;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init() { program = std::make_unique<Program>(); }
+    void init() { program = std::make_unique<TestProgram>(); }
     void cleanup() { program.reset(); }
 
     void cadastrosButtonsOpenTheirRegister_data()

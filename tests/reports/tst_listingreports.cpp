@@ -70,19 +70,11 @@ QStringList rowsSortedWithinRuns(const QStringList &trace, int blockSize)
 
 class TestListingReports : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestRoot> root;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init()
-    {
-        root = std::make_unique<TestRoot>();
-        startup::createAll();
-    }
-    void cleanup()
-    {
-        startup::destroyAll();
-        root.reset();
-    }
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() { program.reset(); }
 
     void listsOnlyItsKindOfPosting_data();
     void listsOnlyItsKindOfPosting();

@@ -35,19 +35,11 @@ void showActive(QWidget *w)
 
 class TestListingWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestRoot> root;
+    std::unique_ptr<TestProgram> program;
 
 private slots:
-    void init()
-    {
-        root = std::make_unique<TestRoot>();
-        startup::createAll();
-    }
-    void cleanup()
-    {
-        startup::destroyAll();
-        root.reset();
-    }
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() { program.reset(); }
 
     void openedFromMainWindowWithCurrentMonth_data();
     void openedFromMainWindowWithCurrentMonth();

@@ -1,5 +1,6 @@
 #include "testdb.h"
 
+#include "core/startup.h"
 #include "core/undatamodule1.h"
 #include "db/connection.h"
 #include "paths.h"
@@ -57,3 +58,7 @@ void TestRoot::closeDataModule()
         DataModule1 = nullptr;
     m_module.reset();
 }
+
+TestProgram::TestProgram() { startup::createAll(); }
+
+TestProgram::~TestProgram() { startup::destroyAll(); }

@@ -21,3 +21,14 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TDataModule1> m_module;
 };
+
+// The whole program over a fresh root, for the lifetime of the object: the data module and
+// every window, made and released as start-up and the program's end do.
+class TestProgram {
+public:
+    TestProgram();
+    ~TestProgram();
+
+private:
+    TestRoot m_root;
+};
