@@ -80,7 +80,9 @@ void writeItem(QXmlStreamWriter &x, const PreparedItem &item)
     x.writeAttribute(QStringLiteral("w:hRule"), QStringLiteral("exact"));
     x.writeAttribute(QStringLiteral("w:hSpace"), QStringLiteral("0"));
     x.writeAttribute(QStringLiteral("w:vSpace"), QStringLiteral("0"));
-    x.writeAttribute(QStringLiteral("w:wrap"), QStringLiteral("around"));
+    // Frames overlap by design (a text over its band's fill); frames that wrap "around"
+    // push each other down, and word processors drop the ones pushed off the page.
+    x.writeAttribute(QStringLiteral("w:wrap"), QStringLiteral("none"));
     x.writeAttribute(QStringLiteral("w:hAnchor"), QStringLiteral("page"));
     x.writeAttribute(QStringLiteral("w:vAnchor"), QStringLiteral("page"));
     x.writeAttribute(QStringLiteral("w:x"), QString::number(twips(item.rect.x())));
