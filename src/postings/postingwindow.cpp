@@ -41,24 +41,11 @@ void PostingWindow::buildLayout()
     db::DataSource *ds = DataModule1->DScaixa;
 
     auto edit = [&](const QString &name, const QString &field, const QRect &at) {
-        auto *e = new DBEdit(b);
-        e->setObjectName(name);
-        e->setDataSource(ds);
-        e->setDataField(field);
-        e->setGeometry(at);
-        return e;
+        return DBEdit::create(b, name, ds, field, at);
     };
     auto combo = [&](const QString &name, const QString &field, db::DataSource *list,
                      const QString &listField, const QRect &at) {
-        auto *c = new DBLookupCombo(b);
-        c->setObjectName(name);
-        c->setListSource(list);
-        c->setKeyField(listField);
-        c->setListField(listField);
-        c->setDataSource(ds);
-        c->setDataField(field);
-        c->setGeometry(at);
-        return c;
+        return DBLookupCombo::create(b, name, ds, field, list, listField, at);
     };
 
     postinglook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);

@@ -103,11 +103,8 @@ DBEdit *makeDBEdit(const QString &caption, QWidget *parent, db::DataSource *sour
                    const QString &field, const QRect &geometry, CharCase charCase)
 {
     makeLabel(caption, parent, geometry.left(), geometry.top() - 20, geometry.width());
-    auto *edit = new DBEdit(parent);
+    auto *edit = DBEdit::create(parent, QString(), source, field, geometry);
     edit->setCharCase(charCase);
-    edit->setDataSource(source);
-    edit->setDataField(field);
-    edit->setGeometry(geometry);
     edit->setEnabled(false);
     return edit;
 }

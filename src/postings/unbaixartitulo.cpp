@@ -28,12 +28,7 @@ void TFRbaixartitulo::buildLayout()
     QWidget *b = body();
     db::DataSource *ds = DataModule1->DScaixa;
     auto edit = [&](const QString &name, const QString &field, const QRect &at) {
-        auto *e = new DBEdit(b);
-        e->setObjectName(name);
-        e->setDataSource(ds);
-        e->setDataField(field);
-        e->setGeometry(at);
-        return e;
+        return DBEdit::create(b, name, ds, field, at);
     };
 
     postinglook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
@@ -43,15 +38,9 @@ void TFRbaixartitulo::buildLayout()
     DBdata = edit(QStringLiteral("DBdata"), QStringLiteral("DATACAIXA"), QRect(160, 34, 120, 28));
 
     postinglook::label(QStringLiteral("Nome da Conta"), b, 20, 74);
-    DBconta = new DBLookupCombo(b);
-    DBconta->setObjectName(QStringLiteral("DBconta"));
-    DBconta->setListSource(DataModule1->DScontas);
-    DBconta->setKeyField(QStringLiteral("CONTA"));
-    DBconta->setListField(QStringLiteral("CONTA"));
-    DBconta->setDataSource(ds);
-    DBconta->setDataField(QStringLiteral("CONTA"));
+    DBconta = DBLookupCombo::create(b, QStringLiteral("DBconta"), ds, QStringLiteral("CONTA"),
+                                    DataModule1->DScontas, QStringLiteral("CONTA"), QRect(20, 94, 400, 28));
     DBconta->setDropDownCount(5);
-    DBconta->setGeometry(20, 94, 400, 28);
 
     postinglook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
     DBnome = edit(QStringLiteral("DBnome"), QStringLiteral("NOME"), QRect(20, 154, 520, 28));

@@ -14,6 +14,17 @@ DBEdit::DBEdit(QWidget *parent) : Edit(parent)
     connect(this, &QLineEdit::textEdited, this, [this] { typed(); });
 }
 
+DBEdit *DBEdit::create(QWidget *parent, const QString &name, db::DataSource *source,
+                       const QString &field, const QRect &geometry)
+{
+    auto *edit = new DBEdit(parent);
+    edit->setObjectName(name);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
 void DBEdit::setDataSource(db::DataSource *source)
 {
     for (const auto &link : m_links)

@@ -8,6 +8,7 @@
 #include "forms/focusflow.h"
 
 #include <QPointer>
+#include <QRect>
 
 namespace db {
 class DataSource;
@@ -19,6 +20,9 @@ class DBEdit : public Edit, public DataControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget *parent = nullptr);
+    // An edit bound to `field` of `source`, named and placed: how a window lays one out.
+    static DBEdit *create(QWidget *parent, const QString &name, db::DataSource *source,
+                          const QString &field, const QRect &geometry);
 
     void setDataSource(db::DataSource *source);
     db::DataSource *dataSource() const { return m_source; }

@@ -37,6 +37,21 @@ DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent), m_list(new Da
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) { userPicked(row); });
 }
 
+DBLookupCombo *DBLookupCombo::create(QWidget *parent, const QString &name, db::DataSource *source,
+                                     const QString &field, db::DataSource *list,
+                                     const QString &listField, const QRect &geometry)
+{
+    auto *combo = new DBLookupCombo(parent);
+    combo->setObjectName(name);
+    combo->setListSource(list);
+    combo->setKeyField(listField);
+    combo->setListField(listField);
+    combo->setDataSource(source);
+    combo->setDataField(field);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
 db::DataSource *DBLookupCombo::listSource() const { return m_list->dataSource(); }
 db::Dataset *DBLookupCombo::listDataset() const { return m_list->dataset(); }
 

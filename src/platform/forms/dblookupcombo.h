@@ -7,6 +7,7 @@
 // the list's current row right after reopening it finds the row of the value. A value
 // missing from the list shows an empty text and leaves the list's row where it is.
 #include <QComboBox>
+#include <QRect>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -23,6 +24,11 @@ class DBLookupCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit DBLookupCombo(QWidget *parent = nullptr);
+    // A combo listing `listField` of `list` (key and shown text alike) and writing the
+    // choice into `field` of `source`, named and placed: how a window lays one out.
+    static DBLookupCombo *create(QWidget *parent, const QString &name, db::DataSource *source,
+                                 const QString &field, db::DataSource *list,
+                                 const QString &listField, const QRect &geometry);
 
     // The list: its data source, the key field and the field shown.
     void setListSource(db::DataSource *source);
