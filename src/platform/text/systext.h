@@ -19,7 +19,7 @@ int expandTwoDigitYear(int yy, int currentYear);
 
 // "#,##0.00": 1234.5 -> "1.234,50", -0.5 -> "-0,50".
 QString formatMoney(double value);
-// A Delphi-style float pattern: "#,##0.00", "###0.00", "0.00", "#,##0", "0"...
+// A float pattern: "#,##0.00", "###0.00", "0.00", "#,##0", "0"...
 // "," in the pattern asks for thousands grouping; the count of "0" after "." the decimals.
 QString formatFloat(const QString &pattern, double value);
 // Text to number with the decimal comma ("12,50", "-3", " 7 "); raises ConversionError.
