@@ -1,5 +1,8 @@
 #include "db/sqlparams.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace db {
 
 static bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -61,6 +64,28 @@ QString withNullLiterals(const PositionalSql &positional, const QList<bool> &isN
         if (isNull.value(i))
             sql.replace(positional.offsets[i], 1, QStringLiteral("NULL"));
     return sql;
+}
+
+static bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+bool prepareAndBind(QSqlQuery &query, const PositionalSql &positional, const QVariantList &values)
+{
+    QList<bool> nulls;
+    for (const QVariant &v : values)
+        nulls << isNullValue(v);
+    if (!query.prepare(withNullLiterals(positional, nulls)))
+        return false;
+    int marker = 0;
+    for (const QVariant &v : values)
+        if (!isNullValue(v))
+            query.bindValue(marker++, v);
+    return true;
+}
+
+QString refusal(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return QStringLiteral("O banco de dados recusou a operação: %1").arg(text.trimmed());
 }
 
 QStringList parameterNames(const QString &sql)

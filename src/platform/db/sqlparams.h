@@ -4,6 +4,10 @@
 // parameter and values never travel inside the SQL text.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+class QSqlError;
+class QSqlQuery;
 
 namespace db {
 
@@ -19,6 +23,13 @@ PositionalSql toPositional(const QString &sql);
 // would silently take "" instead of being refused. Null values are therefore written as
 // the literal NULL in place of their marker; every other value is still bound.
 QString withNullLiterals(const PositionalSql &positional, const QList<bool> &isNull);
+// Prepares the statement with nulls as literals and binds every other value in order;
+// false when the engine refuses the statement.
+bool prepareAndBind(QSqlQuery &query, const PositionalSql &positional, const QVariantList &values);
+
+// What the engine said, as the error text a user is shown.
+QString refusal(const QSqlError &error);
+
 // The distinct parameter names in order of first appearance.
 QStringList parameterNames(const QString &sql);
 
