@@ -7,6 +7,8 @@
 #include "report/export.h"
 #include "testdb.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
@@ -83,6 +85,7 @@ private slots:
     void planAndSubPlanTotals();
     void threePagesBreakCleanly();
     void exportedPdfHoldsTitlePeriodAndTotals();
+    void printedThroughThePrintDialog();
 };
 
 void TestListingReports::listsOnlyItsKindOfPosting_data()
@@ -319,6 +322,64 @@ void TestListingReports::exportedPdfHoldsTitlePeriodAndTotals()
           QString("Total do Plano"), QString("3.000,75"), QString("7.001,75"), QString("Total Geral"),
           QString("10.002,50")})
         QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+#else
+    QSKIP("poppler-qt6 not available");
+#endif
+}
+
+// Printing from the preview goes through the print dialog like any modal window: here the
+// user picks a PDF printer and pages 2 to 3 of a longer listing.
+void TestListingReports::printedThroughThePrintDialog()
+{
+#ifdef HAVE_POPPLER
+    QList<fx::Row> rows;
+    for (int i = 0; i < 90; ++i)
+        rows << fx::Row{i + 1, QDate(2024, 3, 1 + i % 28), "C", "S", 10.0 + i, 0};
+    fx::insertRows(rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("impresso.pdf");
+    bool printed = false;
+    QList<QStringList> previewPages; // the texts of each prepared page
+    {
+        ScopedDialogScript script;
+        const fx::Printed p = fx::print(
+            FRrelatreceitas, "01/03/24", "31/03/24", "data",
+            [&](report::PreviewDialog &preview) {
+                for (const auto &page : preview.report().pages) {
+                    QStringList texts;
+                    for (const auto &item : page.items)
+                        if (!item.text.trimmed().isEmpty())
+                            texts << item.text.trimmed();
+                    previewPages << texts;
+                }
+                script.drive([&](QDialog *d) {
+                    auto *dialog = qobject_cast<QPrintDialog *>(d);
+                    QVERIFY(dialog);
+                    QPrinter *printer = dialog->printer();
+                    printer->setOutputFormat(QPrinter::PdfFormat);
+                    printer->setOutputFileName(path);
+                    printer->setPrintRange(QPrinter::PageRange);
+                    printer->setFromTo(2, 3);
+                    d->QDialog::done(QDialog::Accepted); // as the user's "Imprimir", choices kept
+                });
+                printed = preview.print();
+            },
+            &script);
+        QCOMPARE(p.errors, QStringList());
+        QCOMPARE(p.problems, QStringList());
+        QCOMPARE(script.unusedScript(), 0);
+    }
+    QVERIFY(previewPages.size() >= 3);
+    QVERIFY(printed);
+    const auto doc = Poppler::Document::load(path);
+    QVERIFY(doc);
+    QCOMPARE(doc->numPages(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString text = doc->page(i)->text(QRectF()).simplified();
+        for (const QString &expected : previewPages[i + 1])
+            QVERIFY2(text.contains(expected), qPrintable(QString("page %1: %2").arg(i + 2).arg(expected)));
+    }
+    QVERIFY(!doc->page(0)->text(QRectF()).contains("Período:")); // page 1 was left out
 #else
     QSKIP("poppler-qt6 not available");
 #endif

@@ -30,7 +30,8 @@ bool defaultPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
                       | QAbstractPrintDialog::PrintCollateCopies
                       | QAbstractPrintDialog::PrintCurrentPage
                       | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    // Shown like the preview itself, so whatever drives modal windows drives this one too.
+    return PreviewHooks::showModal(dialog) == QDialog::Accepted;
 }
 
 void defaultMessage(QWidget *parent, const QString &text)
