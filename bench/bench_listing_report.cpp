@@ -2,7 +2,7 @@
 // ordering: the print (query, fetch, layout, preview built), the layout alone, and the
 // export of the prepared report to PDF. bench_listing_report [N] [folder to keep the PDFs in].
 // Not a test: prints figures.
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/connection.h"
 #include "dialogs/dialogs.h"
 #include "forms/edits.h"

@@ -1,7 +1,7 @@
 // Times opening the shared ledger dataset on the revenue list query over a
 // ledger of N postings: bench_open_caixa [N] (default 10000). Not a test:
 // prints figures.
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/connection.h"
 #include "paths.h"
 

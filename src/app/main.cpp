@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/unusuario.h"
 #include "db/connection.h"
 #include "dialogs/dialogs.h"

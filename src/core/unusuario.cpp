@@ -1,7 +1,7 @@
 #include "core/unusuario.h"
 
 #include "core/UNprincipal.h"
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"
 #include "forms/focusflow.h"

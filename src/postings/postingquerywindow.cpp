@@ -1,11 +1,11 @@
 #include "postings/postingquerywindow.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
 #include "forms/edits.h"
 #include "forms/focusflow.h"
-#include "postings/postinglook.h"
+#include "forms/windowlook.h"
 
 #include <QLabel>
 
@@ -20,7 +20,7 @@ PostingQueryWindow::PostingQueryWindow(const PostingQueryMember &member, QWidget
 void PostingQueryWindow::buildLayout()
 {
     setFixedSize(900, 520);
-    postinglook::paintWindow(this);
+    windowlook::paintWindow(this);
     QWidget *b = body();
 
     struct Filter {
@@ -44,7 +44,7 @@ void PostingQueryWindow::buildLayout()
                               &PostingQueryWindow::EDlocalizar3Enter, &PostingQueryWindow::EDlocalizar4Enter,
                               &PostingQueryWindow::EDlocalizar5Enter};
     for (int i = 0; i < 5; ++i) {
-        QLabel *caption = postinglook::label(filters[i].caption, b, filters[i].x, 14);
+        QLabel *caption = windowlook::label(filters[i].caption, b, filters[i].x, 14);
         if (i == 2)
             LBvalor = caption;
         auto *e = new Edit(b);

@@ -1,14 +1,14 @@
 #include "postings/postingwindow.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dblookupcombo.h"
 #include "forms/focusflow.h"
-#include "postings/postinglook.h"
+#include "forms/windowlook.h"
 #include "postings/unbaixartitulo.h"
-#include "postings/uncadastrorapido.h"
+#include "registers/uncadastrorapido.h"
 
 #include <QDate>
 #include <QLabel>
@@ -37,7 +37,7 @@ void PostingWindow::buildLayout()
 {
     setFixedSize(760, 480);
     QWidget *b = body();
-    postinglook::paintWindow(this);
+    windowlook::paintWindow(this);
     db::DataSource *ds = DataModule1->DScaixa;
 
     auto edit = [&](const QString &name, const QString &field, const QRect &at) {
@@ -48,58 +48,58 @@ void PostingWindow::buildLayout()
         return DBLookupCombo::create(b, name, ds, field, list, listField, at);
     };
 
-    postinglook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
+    windowlook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
     DBid = edit(QStringLiteral("DBid"), QStringLiteral("ID_CAIXA"), QRect(20, 34, 120, 28));
-    LBdata = postinglook::label(m_member.dateLabel, b, 160, 14);
+    LBdata = windowlook::label(m_member.dateLabel, b, 160, 14);
     DBdata = edit(QStringLiteral("DBdata"), QStringLiteral("DATACAIXA"), QRect(160, 34, 120, 28));
 
     m_extra = new LabelButton(m_member.extraCaption, b);
     m_extra->setObjectName(m_member.extraName);
-    postinglook::actionLabel(m_extra);
+    windowlook::actionLabel(m_extra);
     m_extra->setGeometry(520, 14, 220, 30);
 
     int docX = 20;
     if (m_member.hasAccount) {
-        postinglook::label(QStringLiteral("Conta de Entrada ou Saída"), b, 20, 74);
+        windowlook::label(QStringLiteral("Conta de Entrada ou Saída"), b, 20, 74);
         DBconta = combo(QStringLiteral("DBconta"), QStringLiteral("CONTA"), DataModule1->DScontas,
                         QStringLiteral("CONTA"), QRect(20, 94, 360, 28));
         docX = 400;
     }
-    postinglook::label(QStringLiteral("Nr.NF/Documento"), b, docX, 74);
+    windowlook::label(QStringLiteral("Nr.NF/Documento"), b, docX, 74);
     DBtitulo = edit(QStringLiteral("DBtitulo"), QStringLiteral("NFDOC"), QRect(docX, 94, 180, 28));
 
-    postinglook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
+    windowlook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
     DBnome = combo(QStringLiteral("DBnome"), QStringLiteral("NOME"), DataModule1->DScadastro,
                    QStringLiteral("NOME"), QRect(20, 154, 520, 28));
     BTimprimir = new LabelButton(QStringLiteral("+"), b);
     BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
-    postinglook::actionLabel(BTimprimir);
+    windowlook::actionLabel(BTimprimir);
     BTimprimir->setAlignment(Qt::AlignCenter);
     BTimprimir->setGeometry(548, 154, 28, 28);
 
-    postinglook::label(QStringLiteral("Plano de Contas"), b, 20, 194);
+    windowlook::label(QStringLiteral("Plano de Contas"), b, 20, 194);
     DBplancon = combo(QStringLiteral("DBplancon"), QStringLiteral("PLANODECONTAS"),
                       DataModule1->DSplanodecontas, QStringLiteral("PLANODECONTAS"),
                       QRect(20, 214, 350, 28));
     DBplancon->setDropDownCount(10);
-    postinglook::label(QStringLiteral("Sub-Plano de Contas"), b, 390, 194);
+    windowlook::label(QStringLiteral("Sub-Plano de Contas"), b, 390, 194);
     DBsubplan = combo(QStringLiteral("DBsubplan"), QStringLiteral("PLANODECONTAS2"),
                       DataModule1->DSplanodecontas2, QStringLiteral("PLANODECONTAS2"),
                       QRect(390, 214, 350, 28));
     DBsubplan->setDropDownCount(10);
 
-    postinglook::label(QStringLiteral("Histórico"), b, 20, 254);
+    windowlook::label(QStringLiteral("Histórico"), b, 20, 254);
     DBhistorico = edit(QStringLiteral("DBhistorico"), QStringLiteral("HISTORICO"), QRect(20, 274, 720, 28));
     DBhistorico->setCharCase(CharCase::Upper);
 
-    LBvalor = postinglook::label(m_member.valueLabel, b, 20, 314);
+    LBvalor = windowlook::label(m_member.valueLabel, b, 20, 314);
     m_value = edit(m_member.valueEditName, m_member.valueField, QRect(20, 334, 180, 28));
 
-    QWidget *bar = postinglook::bottomBar(b, 390, 760, 50);
+    QWidget *bar = windowlook::bottomBar(b, 390, 760, 50);
     auto button = [&](const QString &name, const QString &caption, int x) {
         auto *p = new PanelButton(caption, bar);
         p->setObjectName(name);
-        postinglook::barButton(p);
+        windowlook::barButton(p);
         p->setGeometry(x, 8, 110, 34);
         return p;
     };

@@ -29,8 +29,8 @@ struct PostingMember {
     QString valueEditName;   // "DBentrada" / "DBsaida"
     QString valueLabel;
     QString dateLabel;
-    bool hasAccount;         // the account combo exists only on settled kinds
-    Extra extra;
+    bool hasAccount = false;       // the account combo exists only on settled kinds
+    Extra extra = Extra::Reverse;
     QString extraName;       // "BTestornar" / "BTbaixar"
     QString extraCaption;
     QString reverseQuestion; // Reverse only

@@ -1,12 +1,12 @@
 #include "postings/unbaixartitulo.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dblookupcombo.h"
 #include "forms/focusflow.h"
-#include "postings/postinglook.h"
+#include "forms/windowlook.h"
 
 #include <QDate>
 #include <QLabel>
@@ -24,37 +24,37 @@ TFRbaixartitulo::TFRbaixartitulo(QWidget *parent) : Form(parent)
 void TFRbaixartitulo::buildLayout()
 {
     setFixedSize(560, 400);
-    postinglook::paintWindow(this);
+    windowlook::paintWindow(this);
     QWidget *b = body();
     db::DataSource *ds = DataModule1->DScaixa;
     auto edit = [&](const QString &name, const QString &field, const QRect &at) {
         return DBEdit::create(b, name, ds, field, at);
     };
 
-    postinglook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
+    windowlook::label(QStringLiteral("Nr.Lançamento"), b, 20, 14);
     DBtitulo = edit(QStringLiteral("DBtitulo"), QStringLiteral("ID_CAIXA"), QRect(20, 34, 120, 28));
     DBtitulo->setEnabled(false);
-    postinglook::label(QStringLiteral("Data da Baixa"), b, 160, 14);
+    windowlook::label(QStringLiteral("Data da Baixa"), b, 160, 14);
     DBdata = edit(QStringLiteral("DBdata"), QStringLiteral("DATACAIXA"), QRect(160, 34, 120, 28));
 
-    postinglook::label(QStringLiteral("Nome da Conta"), b, 20, 74);
+    windowlook::label(QStringLiteral("Nome da Conta"), b, 20, 74);
     DBconta = DBLookupCombo::create(b, QStringLiteral("DBconta"), ds, QStringLiteral("CONTA"),
                                     DataModule1->DScontas, QStringLiteral("CONTA"), QRect(20, 94, 400, 28));
     DBconta->setDropDownCount(5);
 
-    postinglook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
+    windowlook::label(QStringLiteral("Cliente / Fornecedor"), b, 20, 134);
     DBnome = edit(QStringLiteral("DBnome"), QStringLiteral("NOME"), QRect(20, 154, 520, 28));
     DBnome->setCharCase(CharCase::Upper);
     DBnome->setEnabled(false);
-    postinglook::label(QStringLiteral("Histórico"), b, 20, 194);
+    windowlook::label(QStringLiteral("Histórico"), b, 20, 194);
     DBhistorico = edit(QStringLiteral("DBhistorico"), QStringLiteral("HISTORICO"), QRect(20, 214, 520, 28));
     DBhistorico->setEnabled(false);
 
     // The receivable's and the payable's value lie on the same spot; the show picks one.
-    LBpagar1 = postinglook::label(QStringLiteral("Valor"), b, 20, 254);
+    LBpagar1 = windowlook::label(QStringLiteral("Valor"), b, 20, 254);
     LBpagar1->setObjectName(QStringLiteral("LBpagar1"));
     DBreceber = edit(QStringLiteral("DBreceber"), QStringLiteral("ENTRADA"), QRect(20, 274, 180, 28));
-    LBpagar = postinglook::label(QStringLiteral("Valor"), b, 20, 254);
+    LBpagar = windowlook::label(QStringLiteral("Valor"), b, 20, 254);
     LBpagar->setObjectName(QStringLiteral("LBpagar"));
     DBpagar = edit(QStringLiteral("DBpagar"), QStringLiteral("SAIDA"), QRect(20, 274, 180, 28));
     LBpagar1->hide();
@@ -64,7 +64,7 @@ void TFRbaixartitulo::buildLayout()
 
     BTbaixar = new PanelButton(QStringLiteral("Baixar Título"), b);
     BTbaixar->setObjectName(QStringLiteral("BTbaixar"));
-    postinglook::actionLabel(BTbaixar);
+    windowlook::actionLabel(BTbaixar);
     BTbaixar->setGeometry(360, 300, 180, 40);
     BTbaixar->setTabStop(true);
     BTfechar = closeIcon();

@@ -2,16 +2,23 @@
 
 TFRconsultacontasrec *FRconsultacontasrec = nullptr;
 
+namespace {
+
+PostingQueryMember definition()
+{
+    PostingQueryMember m;
+    m.objectName = QStringLiteral("FRconsultacontasrec");
+    m.valueField = QStringLiteral("ENTRADA");
+    m.pagamento = QStringLiteral("N");
+    m.fullCondition = QStringLiteral("WHERE ENTRADA>0 and PAGAMENTO=:pag and TIPOLANCAMENTO=:tip");
+    m.filterCondition = QStringLiteral("WHERE ENTRADA>0 and PAGAMENTO=:pg and TIPOLANCAMENTO=:tip and ");
+    m.valueTitle = QStringLiteral("$ Receber");
+    return m;
+}
+
+} // namespace
+
 TFRconsultacontasrec::TFRconsultacontasrec(QWidget *parent)
-    : PostingQueryWindow(
-          PostingQueryMember{
-              QStringLiteral("FRconsultacontasrec"),
-              QStringLiteral("ENTRADA"),
-              QStringLiteral("N"),
-              QStringLiteral("WHERE ENTRADA>0 and PAGAMENTO=:pag and TIPOLANCAMENTO=:tip"),
-              QStringLiteral("WHERE ENTRADA>0 and PAGAMENTO=:pg and TIPOLANCAMENTO=:tip and "),
-              QStringLiteral("$ Receber"),
-          },
-          parent)
+    : PostingQueryWindow(definition(), parent)
 {
 }

@@ -2,16 +2,23 @@
 
 TFRconsultadespesas *FRconsultadespesas = nullptr;
 
+namespace {
+
+PostingQueryMember definition()
+{
+    PostingQueryMember m;
+    m.objectName = QStringLiteral("FRconsultadespesas");
+    m.valueField = QStringLiteral("SAIDA");
+    m.pagamento = QStringLiteral("S");
+    m.fullCondition = QStringLiteral("WHERE SAIDA>0 and PAGAMENTO=:pag and TIPOLANCAMENTO=:tip");
+    m.filterCondition = QStringLiteral("WHERE SAIDA>0 and PAGAMENTO=:pg and TIPOLANCAMENTO=:tip and ");
+    m.valueTitle = QStringLiteral("$ Despesa");
+    return m;
+}
+
+} // namespace
+
 TFRconsultadespesas::TFRconsultadespesas(QWidget *parent)
-    : PostingQueryWindow(
-          PostingQueryMember{
-              QStringLiteral("FRconsultadespesas"),
-              QStringLiteral("SAIDA"),
-              QStringLiteral("S"),
-              QStringLiteral("WHERE SAIDA>0 and PAGAMENTO=:pag and TIPOLANCAMENTO=:tip"),
-              QStringLiteral("WHERE SAIDA>0 and PAGAMENTO=:pg and TIPOLANCAMENTO=:tip and "),
-              QStringLiteral("$ Despesa"),
-          },
-          parent)
+    : PostingQueryWindow(definition(), parent)
 {
 }

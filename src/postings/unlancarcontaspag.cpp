@@ -8,24 +8,22 @@ namespace {
 
 PostingMember definition()
 {
-    return PostingMember{
-        QStringLiteral("FRlancarcontaspag"),
-        QStringLiteral("LANÇAMENTO DE CONTAS A PAGAR"),
-        QStringLiteral("WHERE PAGAMENTO=:pag and SAIDA>0 and TIPOLANCAMENTO=:tip"),
-        QStringLiteral("N"),
-        QStringLiteral("SAIDA"),
-        QStringLiteral("ENTRADA"),
-        QStringLiteral("DBsaida"),
-        QStringLiteral("Valor Pagar"),
-        QStringLiteral("Data Vencimento"),
-        /*hasAccount*/ false,
-        PostingMember::Extra::Settle,
-        QStringLiteral("BTbaixar"),
-        QStringLiteral("Baixar Título"),
-        QString(),
-        QString(),
-        [] { return static_cast<Form *>(FRconsultacontaspag); },
-    };
+    PostingMember m;
+    m.objectName = QStringLiteral("FRlancarcontaspag");
+    m.title = QStringLiteral("LANÇAMENTO DE CONTAS A PAGAR");
+    m.listCondition = QStringLiteral("WHERE PAGAMENTO=:pag and SAIDA>0 and TIPOLANCAMENTO=:tip");
+    m.pagamento = QStringLiteral("N");
+    m.valueField = QStringLiteral("SAIDA");
+    m.otherField = QStringLiteral("ENTRADA");
+    m.valueEditName = QStringLiteral("DBsaida");
+    m.valueLabel = QStringLiteral("Valor Pagar");
+    m.dateLabel = QStringLiteral("Data Vencimento");
+    m.hasAccount = false;
+    m.extra = PostingMember::Extra::Settle;
+    m.extraName = QStringLiteral("BTbaixar");
+    m.extraCaption = QStringLiteral("Baixar Título");
+    m.queryWindow = [] { return static_cast<Form *>(FRconsultacontaspag); };
+    return m;
 }
 
 } // namespace

@@ -8,24 +8,22 @@ namespace {
 
 PostingMember definition()
 {
-    return PostingMember{
-        QStringLiteral("FRlancarcontasrec"),
-        QStringLiteral("LANÇAMENTO DE CONTAS A RECEBER"),
-        QStringLiteral("WHERE PAGAMENTO=:pag and ENTRADA>0 and TIPOLANCAMENTO=:tip"),
-        QStringLiteral("N"),
-        QStringLiteral("ENTRADA"),
-        QStringLiteral("SAIDA"),
-        QStringLiteral("DBentrada"),
-        QStringLiteral("Valor Receber"),
-        QStringLiteral("Data Vencimento"),
-        /*hasAccount*/ false,
-        PostingMember::Extra::Settle,
-        QStringLiteral("BTbaixar"),
-        QStringLiteral("Baixar Título"),
-        QString(),
-        QString(),
-        [] { return static_cast<Form *>(FRconsultacontasrec); },
-    };
+    PostingMember m;
+    m.objectName = QStringLiteral("FRlancarcontasrec");
+    m.title = QStringLiteral("LANÇAMENTO DE CONTAS A RECEBER");
+    m.listCondition = QStringLiteral("WHERE PAGAMENTO=:pag and ENTRADA>0 and TIPOLANCAMENTO=:tip");
+    m.pagamento = QStringLiteral("N");
+    m.valueField = QStringLiteral("ENTRADA");
+    m.otherField = QStringLiteral("SAIDA");
+    m.valueEditName = QStringLiteral("DBentrada");
+    m.valueLabel = QStringLiteral("Valor Receber");
+    m.dateLabel = QStringLiteral("Data Vencimento");
+    m.hasAccount = false;
+    m.extra = PostingMember::Extra::Settle;
+    m.extraName = QStringLiteral("BTbaixar");
+    m.extraCaption = QStringLiteral("Baixar Título");
+    m.queryWindow = [] { return static_cast<Form *>(FRconsultacontasrec); };
+    return m;
 }
 
 } // namespace

@@ -8,24 +8,24 @@ namespace {
 
 PostingMember definition()
 {
-    return PostingMember{
-        QStringLiteral("FRlancarreceitas"),
-        QStringLiteral("LANÇAMENTO DE RECEITAS"),
-        QStringLiteral("WHERE PAGAMENTO=:pag and ENTRADA>0 and TIPOLANCAMENTO=:tip"),
-        QStringLiteral("S"),
-        QStringLiteral("ENTRADA"),
-        QStringLiteral("SAIDA"),
-        QStringLiteral("DBentrada"),
-        QStringLiteral("Valor Receita"),
-        QStringLiteral("Data"),
-        /*hasAccount*/ true,
-        PostingMember::Extra::Reverse,
-        QStringLiteral("BTestornar"),
-        QStringLiteral("Estornar Recebimento"),
-        QStringLiteral("Deseja Estornar a Baixa do Recebimento?"),
-        QStringLiteral("Título Estornado. O Valor constará como Pendente no Contas a Receber"),
-        [] { return static_cast<Form *>(FRconsultareceitas); },
-    };
+    PostingMember m;
+    m.objectName = QStringLiteral("FRlancarreceitas");
+    m.title = QStringLiteral("LANÇAMENTO DE RECEITAS");
+    m.listCondition = QStringLiteral("WHERE PAGAMENTO=:pag and ENTRADA>0 and TIPOLANCAMENTO=:tip");
+    m.pagamento = QStringLiteral("S");
+    m.valueField = QStringLiteral("ENTRADA");
+    m.otherField = QStringLiteral("SAIDA");
+    m.valueEditName = QStringLiteral("DBentrada");
+    m.valueLabel = QStringLiteral("Valor Receita");
+    m.dateLabel = QStringLiteral("Data");
+    m.hasAccount = true;
+    m.extra = PostingMember::Extra::Reverse;
+    m.extraName = QStringLiteral("BTestornar");
+    m.extraCaption = QStringLiteral("Estornar Recebimento");
+    m.reverseQuestion = QStringLiteral("Deseja Estornar a Baixa do Recebimento?");
+    m.reverseMessage = QStringLiteral("Título Estornado. O Valor constará como Pendente no Contas a Receber");
+    m.queryWindow = [] { return static_cast<Form *>(FRconsultareceitas); };
+    return m;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "reports/listingreportwindow.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"

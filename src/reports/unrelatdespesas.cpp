@@ -2,11 +2,23 @@
 
 TFRrelatdespesas *FRrelatdespesas = nullptr;
 
+namespace {
+
+ListingConfig definition()
+{
+    ListingConfig c;
+    c.windowTitle = QStringLiteral("Relatório de Despesas");
+    c.reportTitle = QStringLiteral("Relatório de Despesas");
+    c.rowCondition = QStringLiteral("saida>0");
+    c.pag = QStringLiteral("S");
+    c.amountField = QStringLiteral("SAIDA");
+    c.amountHeading = QStringLiteral("$ Despesa");
+    return c;
+}
+
+} // namespace
+
 TFRrelatdespesas::TFRrelatdespesas(QWidget *parent)
-    : ListingReportWindow({QStringLiteral("Relatório de Despesas"),
-                           QStringLiteral("Relatório de Despesas"),
-                           QStringLiteral("saida>0"), QStringLiteral("S"),
-                           QStringLiteral("SAIDA"), QStringLiteral("$ Despesa")},
-                          QStringLiteral("FRrelatdespesas"), parent)
+    : ListingReportWindow(definition(), QStringLiteral("FRrelatdespesas"), parent)
 {
 }

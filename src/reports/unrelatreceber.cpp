@@ -2,11 +2,23 @@
 
 TFRrelatreceber *FRrelatreceber = nullptr;
 
+namespace {
+
+ListingConfig definition()
+{
+    ListingConfig c;
+    c.windowTitle = QStringLiteral("Relatório de Contas a Receber");
+    c.reportTitle = QStringLiteral("Relatório de Contas Receber");
+    c.rowCondition = QStringLiteral("entrada>0");
+    c.pag = QStringLiteral("N");
+    c.amountField = QStringLiteral("ENTRADA");
+    c.amountHeading = QStringLiteral("$ Receber");
+    return c;
+}
+
+} // namespace
+
 TFRrelatreceber::TFRrelatreceber(QWidget *parent)
-    : ListingReportWindow({QStringLiteral("Relatório de Contas a Receber"),
-                           QStringLiteral("Relatório de Contas Receber"),
-                           QStringLiteral("entrada>0"), QStringLiteral("N"),
-                           QStringLiteral("ENTRADA"), QStringLiteral("$ Receber")},
-                          QStringLiteral("FRrelatreceber"), parent)
+    : ListingReportWindow(definition(), QStringLiteral("FRrelatreceber"), parent)
 {
 }

@@ -2,11 +2,23 @@
 
 TFRrelatreceitas *FRrelatreceitas = nullptr;
 
+namespace {
+
+ListingConfig definition()
+{
+    ListingConfig c;
+    c.windowTitle = QStringLiteral("Relatório de Receitas");
+    c.reportTitle = QStringLiteral("Relatório de Receitas");
+    c.rowCondition = QStringLiteral("entrada>0");
+    c.pag = QStringLiteral("S");
+    c.amountField = QStringLiteral("ENTRADA");
+    c.amountHeading = QStringLiteral("$ Receita");
+    return c;
+}
+
+} // namespace
+
 TFRrelatreceitas::TFRrelatreceitas(QWidget *parent)
-    : ListingReportWindow({QStringLiteral("Relatório de Receitas"),
-                           QStringLiteral("Relatório de Receitas"),
-                           QStringLiteral("entrada>0"), QStringLiteral("S"),
-                           QStringLiteral("ENTRADA"), QStringLiteral("$ Receita")},
-                          QStringLiteral("FRrelatreceitas"), parent)
+    : ListingReportWindow(definition(), QStringLiteral("FRrelatreceitas"), parent)
 {
 }

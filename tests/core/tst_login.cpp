@@ -1,7 +1,7 @@
 // Start-up, the login window and the main window, driven as a user would.
 #include "core/UNprincipal.h"
-#include "core/startup.h"
-#include "core/undatamodule1.h"
+#include "app/startup.h"
+#include "data/undatamodule1.h"
 #include "core/unusuario.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"

@@ -3,7 +3,7 @@
 // read back from the database file (not from the shared datasets the windows hold), the
 // four posting windows by kind, and a user's typing and clicking.
 #include "../forms/typing.h"
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/focusflow.h"
 #include "forms/form.h"

@@ -1,6 +1,6 @@
 // From the login to a revenue in the database: the road of one posting through the program.
 #include "core/UNprincipal.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/unusuario.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"

@@ -1,12 +1,12 @@
 // The four posting windows, driven as a user would: one table of cases for what they share,
 // checked against the rows the database file ends up holding.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dblookupcombo.h"
 #include "postingfixtures.h"
-#include "postings/uncadastrorapido.h"
+#include "registers/uncadastrorapido.h"
 #include "testdb.h"
 
 using dialogs::ScopedDialogScript;

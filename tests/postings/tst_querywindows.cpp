@@ -1,6 +1,6 @@
 // The query windows of the four posting kinds: the filters, typed key by key, and the
 // posting handed back to the posting window.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"

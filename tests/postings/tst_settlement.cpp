@@ -1,6 +1,6 @@
 // Settling open receivables and payables from their posting windows, checked against the
 // rows the database file holds afterwards.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"

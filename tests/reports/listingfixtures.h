@@ -2,7 +2,7 @@
 // Shared by the listing report tests: ledger rows written straight into the database, the
 // four listing windows by short name, a print driven through the dialog hooks (the preview
 // is "shown" without blocking and its prepared report kept), and readers of what it printed.
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"

@@ -3,7 +3,7 @@
 // exported PDF read back.
 #include "listingfixtures.h"
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "report/export.h"
 #include "testdb.h"
 

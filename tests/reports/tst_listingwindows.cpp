@@ -5,7 +5,7 @@
 #include "listingfixtures.h"
 
 #include "core/UNprincipal.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "db/dataset.h"
 #include "forms/focusflow.h"
 #include "testdb.h"

@@ -1,7 +1,7 @@
 #include "testdb.h"
 
-#include "core/startup.h"
-#include "core/undatamodule1.h"
+#include "app/startup.h"
+#include "data/undatamodule1.h"
 #include "db/connection.h"
 #include "paths.h"
 

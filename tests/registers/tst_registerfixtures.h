@@ -2,8 +2,8 @@
 // Shared by the register tests: a fresh database and every window per test, rows put
 // straight into the tables, what the tables hold afterwards, and a user's typing.
 #include "../forms/typing.h"
-#include "core/startup.h"
-#include "core/undatamodule1.h"
+#include "app/startup.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/focusflow.h"
 #include "forms/form.h"

@@ -1,6 +1,6 @@
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 
-#include "core/dbschema.h"
+#include "data/dbschema.h"
 #include "paths.h"
 
 TDataModule1 *DataModule1 = nullptr;
@@ -62,9 +62,9 @@ void TDataModule1::createDatasets()
     DS##ds = new db::DataSource(ds, this);                                                       \
     DS##ds->setObjectName(QStringLiteral("DS" #ds));                                             \
     m_datasets << ds;
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
 #define FIELD(ds, col, type, size, flags) ds##col = addField(ds, #col, #type, size, #flags);
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
 
     // Update statements: columns in table order, except that CAIXA lists its last six as
     // CONTA, DATAVENCIMENTO, CENTRODECUSTO, ID, NFDOC, CENTROCUSTO.

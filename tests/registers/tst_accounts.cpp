@@ -4,8 +4,8 @@
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dbgrid.h"
-#include "postings/uncadastroconta.h"
-#include "postings/unconsultaconta.h"
+#include "registers/uncadastroconta.h"
+#include "registers/unconsultaconta.h"
 #include "text/systext.h"
 #include "tst_registerfixtures.h"
 

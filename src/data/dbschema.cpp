@@ -1,4 +1,4 @@
-#include "core/dbschema.h"
+#include "data/dbschema.h"
 
 #include <QMap>
 #include <QSet>
@@ -41,7 +41,7 @@ QList<Table> tables()
     tableOfDataset[QStringLiteral(#ds)] = QStringLiteral(#table);                                \
     if (!std::any_of(list.begin(), list.end(), [](const Table &t) { return t.name == QLatin1String(#table); })) \
         list << Table{QStringLiteral(#table), QStringLiteral(#key), {}};
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
     QSet<QString> seen;
 #define FIELD(ds, col, type, size, flags)                                                        \
     {                                                                                            \
@@ -55,7 +55,7 @@ QList<Table> tables()
                                         QString::fromLatin1(#flags).contains(QLatin1Char('R'))}; \
         }                                                                                        \
     }
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
     return list;
 }
 

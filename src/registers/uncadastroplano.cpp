@@ -1,12 +1,12 @@
-#include "postings/uncadastroplano.h"
+#include "registers/uncadastroplano.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
 #include "forms/edits.h"
-#include "postings/registerwindow.h"
+#include "registers/registerwindow.h"
 
 TFRcadastroplano *FRcadastroplano = nullptr;
 

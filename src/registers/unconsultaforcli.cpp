@@ -1,10 +1,10 @@
-#include "postings/unconsultaforcli.h"
+#include "registers/unconsultaforcli.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
 #include "forms/edits.h"
-#include "postings/registerwindow.h"
+#include "registers/registerwindow.h"
 
 TFRconsultaforcli *FRconsultaforcli = nullptr;
 

@@ -1,6 +1,6 @@
 // The database file itself: created on first start, readable by Firebird's own tools,
 // refused with a clear message when it cannot be used.
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "error.h"
 #include "paths.h"
 #include "testdb.h"

@@ -1,11 +1,11 @@
-#include "postings/postinglook.h"
+#include "forms/windowlook.h"
 
 #include "forms/buttons.h"
 #include "forms/form.h"
 
 #include <QLabel>
 
-namespace postinglook {
+namespace windowlook {
 
 void paintWindow(Form *window)
 {
@@ -57,4 +57,4 @@ void actionLabel(LabelButton *button)
     button->setFont(f);
 }
 
-} // namespace postinglook
+} // namespace windowlook

@@ -5,7 +5,7 @@
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dblookupcombo.h"
-#include "postings/uncadastrorapido.h"
+#include "registers/uncadastrorapido.h"
 #include "postings/unlancarreceitas.h"
 #include "tst_registerfixtures.h"
 

@@ -1,5 +1,5 @@
 // The shared datasets of the data module on a real embedded database.
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "error.h"
 #include "testdb.h"
 

@@ -1,11 +1,11 @@
-#include "postings/uncadastroforcli.h"
+#include "registers/uncadastroforcli.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
-#include "postings/registerwindow.h"
-#include "postings/unconsultaforcli.h"
+#include "registers/registerwindow.h"
+#include "registers/unconsultaforcli.h"
 
 TFRcadastroforcli *FRcadastroforcli = nullptr;
 

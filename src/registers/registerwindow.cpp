@@ -1,6 +1,6 @@
-#include "postings/registerwindow.h"
+#include "registers/registerwindow.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"

@@ -21,9 +21,9 @@ public:
     db::Connection Datamodule1;
 
 #define DATASET(ds, table, key) db::Dataset *ds = nullptr; db::DataSource *DS##ds = nullptr;
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
 #define FIELD(ds, col, type, size, flags) db::Field *ds##col = nullptr;
-#include "core/datamodule_schema.def"
+#include "data/datamodule_schema.def"
 
     // Update objects and key sequences, under the names the windows know them by.
     db::UpdateStatements Upusuarios, UPcaixa, UPcontas, UPempresa, Upplano1, Upplano2, Upppa,

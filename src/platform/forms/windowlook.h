@@ -8,7 +8,7 @@ class LabelButton;
 class QLabel;
 class QWidget;
 
-namespace postinglook {
+namespace windowlook {
 
 void paintWindow(Form *window);
 // A caption whose top-left corner is at (x, y) of the parent.
@@ -20,4 +20,4 @@ void barButton(LabelButton *button);
 // A label used as a button (the reversal, "Baixar Título", "+").
 void actionLabel(LabelButton *button);
 
-} // namespace postinglook
+} // namespace windowlook

@@ -5,8 +5,8 @@
 #include "forms/dbedit.h"
 #include "forms/dbgrid.h"
 #include "forms/edits.h"
-#include "postings/uncadastroforcli.h"
-#include "postings/unconsultaforcli.h"
+#include "registers/uncadastroforcli.h"
+#include "registers/unconsultaforcli.h"
 #include "tst_registerfixtures.h"
 
 using dialogs::ScopedDialogScript;

@@ -1,9 +1,9 @@
-#include "postings/unconsultaconta.h"
+#include "registers/unconsultaconta.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
-#include "postings/registerwindow.h"
+#include "registers/registerwindow.h"
 
 TFRconsultaconta *FRconsultaconta = nullptr;
 

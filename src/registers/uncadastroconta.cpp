@@ -1,11 +1,11 @@
-#include "postings/uncadastroconta.h"
+#include "registers/uncadastroconta.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
-#include "postings/registerwindow.h"
-#include "postings/unconsultaconta.h"
+#include "registers/registerwindow.h"
+#include "registers/unconsultaconta.h"
 
 #include <QLabel>
 

@@ -4,7 +4,7 @@
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
 #include "forms/edits.h"
-#include "postings/uncadastroplano.h"
+#include "registers/uncadastroplano.h"
 #include "tst_registerfixtures.h"
 
 using dialogs::ScopedDialogScript;

@@ -1,12 +1,12 @@
-#include "postings/uncadastrorapido.h"
+#include "registers/uncadastrorapido.h"
 
-#include "core/undatamodule1.h"
+#include "data/undatamodule1.h"
 #include "db/datasource.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
-#include "postings/registerwindow.h"
+#include "registers/registerwindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
