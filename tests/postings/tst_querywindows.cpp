@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(dbRows().size(), 6);
         QCOMPARE(w->DBid->text(), dbRows().first()["ID_CAIXA"].toString());
     }
+
+    void closedQueryWindowReadsNoRows()
+    {
+        for (int id = 1; id <= 300; ++id)
+            addLedger(ledgerOf("receber", id, id));
+        PostingWindow *w = postingWindow("receber");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        int listedWhileOpen = 0;
+        script.drive([&](QDialog *) {
+            QCoreApplication::processEvents();
+            listedWhileOpen = DataModule1->caixa->fetchedCount();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(listedWhileOpen > 1); // on screen, the grid reads what it shows
+
+        // Another window re-queries the shared ledger to show one posting.
+        db::Dataset *caixa = DataModule1->caixa;
+        caixa->close();
+        caixa->sqlClear();
+        caixa->sqlAdd(QStringLiteral("SELECT * FROM CAIXA ORDER BY ID_CAIXA DESC"));
+        caixa->open();
+        QCoreApplication::processEvents();
+        QCOMPARE(caixa->fetchedCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestQueryWindows)
