@@ -1,5 +1,6 @@
 #include "db/dataset.h"
 
+#include "db/backgroundreader.h"
 #include "db/connection.h"
 #include "db/sqlparams.h"
 #include "error.h"
@@ -47,6 +48,10 @@ int compareValues(const QVariant &a, const QVariant &b)
         return 1;
     return 0;
 }
+
+// A background result hands over enough rows for a screenful; later rows come in batches.
+constexpr int kBackgroundFirstRows = 64;
+constexpr int kBackgroundBatch = 256;
 
 } // namespace
 
@@ -167,19 +172,26 @@ void Dataset::setActive(bool active)
         close();
 }
 
+QVariantList Dataset::boundValues(const QStringList &names) const
+{
+    QVariantList values;
+    for (const QString &name : names) {
+        const Param *p = const_cast<Dataset *>(this)->findParam(name);
+        values << (p ? p->value() : QVariant());
+    }
+    return values;
+}
+
 void Dataset::open()
 {
     if (active())
         return;
+    cancelPendingOpen();
     if (!m_connection || !m_connection->isOpen())
         throw tavarel::DatabaseError(QStringLiteral("%1: o banco de dados não está aberto").arg(m_name));
 
     const PositionalSql positional = toPositional(sqlText());
-    QVariantList values;
-    for (const QString &name : positional.names) {
-        const Param *p = findParam(name);
-        values << (p ? p->value() : QVariant());
-    }
+    const QVariantList values = boundValues(positional.names);
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true); // rows arrive as the cursor needs them
     if (!prepareAndBind(*query, positional, values))
@@ -188,8 +200,13 @@ void Dataset::open()
         throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
 
     m_cursor = std::move(query);
+    becomeOpen(m_cursor->record());
+}
+
+void Dataset::becomeOpen(const QSqlRecord &record)
+{
     m_rows.clear();
-    bindColumns();
+    bindColumns(record);
     m_modified = false;
     m_state = DatasetState::Browse;
     applyClientSort();
@@ -202,9 +219,65 @@ void Dataset::open()
     emit currentChanged();
 }
 
-void Dataset::bindColumns()
+void Dataset::openInBackground(std::function<void(const QString &)> onError)
 {
-    const QSqlRecord record = m_cursor->record();
+    if (!m_connection || !m_connection->isOpen())
+        throw tavarel::DatabaseError(QStringLiteral("%1: o banco de dados não está aberto").arg(m_name));
+    if (!m_reader)
+        m_reader = std::make_unique<BackgroundReader>(m_connection->path());
+    const PositionalSql positional = toPositional(sqlText());
+    m_onBackgroundError = std::move(onError);
+    m_pendingQuery = m_reader->start(positional, boundValues(positional.names), kBackgroundFirstRows, this,
+                                     [this] { takeBackgroundResult(); });
+}
+
+void Dataset::cancelPendingOpen()
+{
+    if (!m_pendingQuery)
+        return;
+    m_pendingQuery = 0;
+    m_reader->supersede();
+}
+
+void Dataset::takeBackgroundResult()
+{
+    if (!m_pendingQuery)
+        return;
+    if (std::unique_ptr<BackgroundReader::Result> result = m_reader->take(m_pendingQuery))
+        applyBackgroundResult(std::move(result));
+    // else: a notice for a result already applied or superseded
+}
+
+void Dataset::waitForPendingOpen()
+{
+    while (m_pendingQuery) {
+        std::unique_ptr<BackgroundReader::Result> result = m_reader->wait(m_pendingQuery);
+        if (!result) {
+            m_pendingQuery = 0;
+            return;
+        }
+        applyBackgroundResult(std::move(result));
+    }
+}
+
+void Dataset::applyBackgroundResult(std::unique_ptr<BackgroundReader::Result> result)
+{
+    m_pendingQuery = 0;
+    if (!result->error.isEmpty()) {
+        if (m_onBackgroundError)
+            m_onBackgroundError(QStringLiteral("%1: %2").arg(m_name, result->error));
+        return;
+    }
+    close();
+    m_remoteQuery = result->query;
+    m_remoteRows = std::move(result->rows);
+    m_remoteNext = 0;
+    m_remoteMore = result->more;
+    becomeOpen(result->record);
+}
+
+void Dataset::bindColumns(const QSqlRecord &record)
+{
     if (!m_persistentFields) {
         m_fields.clear();
         for (int c = 0; c < record.count(); ++c) {
@@ -223,10 +296,18 @@ void Dataset::releaseCursor()
         m_cursor->finish();
         m_cursor.reset(); // ends the read transaction the driver keeps for it
     }
+    if (m_remoteQuery) {
+        if (m_remoteMore)
+            m_reader->release(m_remoteQuery);
+        m_remoteQuery = 0;
+        m_remoteRows.clear();
+        m_remoteMore = false;
+    }
 }
 
 void Dataset::close()
 {
+    cancelPendingOpen();
     if (!active())
         return;
     releaseCursor();
@@ -244,8 +325,45 @@ void Dataset::close()
 
 // ---------------------------------------------------------------- fetching
 
+bool Dataset::fetchRemoteOne()
+{
+    if (m_remoteNext >= m_remoteRows.size()) {
+        if (!m_remoteMore) {
+            releaseCursor();
+            return false;
+        }
+        std::vector<QVector<QVariant>> rows;
+        try {
+            rows = m_reader->fetch(m_remoteQuery, kBackgroundBatch, &m_remoteMore);
+        } catch (...) {
+            m_remoteMore = false; // the reader has closed that cursor
+            releaseCursor();
+            throw;
+        }
+        m_remoteRows = std::move(rows);
+        m_remoteNext = 0;
+        if (m_remoteRows.empty()) {
+            releaseCursor();
+            return false;
+        }
+    }
+    const QVector<QVariant> &raw = m_remoteRows[m_remoteNext++];
+    Row row(int(m_fields.size()));
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const int column = m_columnOfField[i];
+        if (column < 0 || column >= raw.size())
+            continue;
+        const QVariant &v = raw[column];
+        row[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+    }
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
 bool Dataset::fetchOne()
 {
+    if (m_remoteQuery)
+        return fetchRemoteOne();
     if (!m_cursor)
         return false;
     if (!m_cursor->next()) {
