@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -68,6 +69,7 @@ void reopen()
     DataModule1 = new TDataModule1;
     FRrelatreceitas = new TFRrelatreceitas;
     FRrelatreceitas->create();
+    FRrelatreceitas->show(); // as the user has it, so that closing it is a close
 }
 
 double printOnce(const Period &p)
@@ -106,6 +108,7 @@ int main(int argc, char **argv)
     DataModule1 = new TDataModule1;
     FRrelatreceitas = new TFRrelatreceitas;
     FRrelatreceitas->create();
+    FRrelatreceitas->show();
     int previews = 0;
     dialogs::hooks().modal = [&](QDialog *) {
         ++previews;
@@ -133,7 +136,7 @@ int main(int argc, char **argv)
                     currentMiB(), peakMiB());
     }
 
-    const auto whole = FRrelatreceitas->frpRelatoriodata->prepared();
+    auto whole = FRrelatreceitas->frpRelatoriodata->prepared();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
     QString error;
@@ -149,9 +152,13 @@ int main(int argc, char **argv)
                 whole->pageCount(), ms, ms / whole->pageCount(), cpu / whole->pageCount(),
                 QFileInfo(pdf).size() / 1024, peakMiB());
 
+    const bool heldByWindow = whole.use_count() > 1;
     FRrelatreceitas->close();
-    std::printf("window closed: now %ld MiB (report still held here: %s)\n", currentMiB(),
-                whole.use_count() > 1 ? "by the window too" : "only by this bench");
+    std::printf("window closed: report held by the window before %s, after %s\n", heldByWindow ? "yes" : "no",
+                whole.use_count() > 1 ? "yes" : "no");
+    whole.reset();
+    malloc_trim(0); // hand freed memory back to the system, so that the figure shows it
+    std::printf("window closed and the bench's copy dropped: now %ld MiB\n", currentMiB());
     std::printf("previews opened: %d\n", previews);
     delete FRrelatreceitas;
     FRrelatreceitas = nullptr;

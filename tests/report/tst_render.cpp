@@ -20,10 +20,9 @@ const QSize kPagePx(60 * 8, 30 * 8);
 PreparedItem item(const QRectF &rectMm, const QString &text, const Style &style)
 {
     PreparedItem it;
-    it.memoName = QStringLiteral("M");
+    it.look = std::make_shared<const ItemLook>(ItemLook{QStringLiteral("M"), QStringLiteral("B"), QString(), style});
     it.rect = rectMm;
     it.text = text;
-    it.style = style;
     return it;
 }
 

@@ -39,12 +39,15 @@ PageRenderer::PageRenderer(QPainter &painter, double pxPerMm) : m_painter(painte
 
 const QFont &PageRenderer::fontFor(const Style &s)
 {
+    if (&s == m_lastStyle)
+        return *m_lastFont;
     const FontKey key{s.fontName, s.fontSize, s.bold, s.italic, s.underline};
+    m_lastStyle = &s;
     for (const auto &f : m_fonts)
         if (f.first == key)
-            return f.second;
+            return *(m_lastFont = &f.second);
     m_fonts.emplace_back(key, reportFont(s, m_pxPerMm, m_painter.device()));
-    return m_fonts.back().second;
+    return *(m_lastFont = &m_fonts.back().second);
 }
 
 void PageRenderer::setPen(const QColor &color, double width)
@@ -69,7 +72,7 @@ void PageRenderer::render(const PreparedPage &page, const QPointF &origin)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PreparedItem &item : page.items) {
         const QRectF box = itemRectPx(item, m_pxPerMm, origin);
-        const Style &s = item.style;
+        const Style &s = item.style();
         if (s.fill.isValid())
             painter.fillRect(box, s.fill);
         if (!item.text.isEmpty()) {

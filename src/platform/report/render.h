@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
-#include <vector>
+#include <deque>
 
 class QPainter;
 
@@ -39,7 +39,9 @@ private:
 
     QPainter &m_painter;
     double m_pxPerMm;
-    std::vector<std::pair<FontKey, QFont>> m_fonts;
+    std::deque<std::pair<FontKey, QFont>> m_fonts; // stays put as it grows
+    const Style *m_lastStyle = nullptr;            // items of one memo share their style
+    const QFont *m_lastFont = nullptr;
     const QFont *m_currentFont = nullptr;
     QColor m_penColor;
     double m_penWidth = -1;

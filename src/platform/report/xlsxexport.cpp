@@ -48,7 +48,7 @@ private:
 
 lxw_format *XlsxWriter::formatFor(const PreparedItem &item, const QString &numFormat)
 {
-    const Style &s = item.style;
+    const Style &s = item.style();
     const bool multiLine = item.text.contains(QLatin1Char('\n'))
                            || (s.wordWrap && item.rect.height() > s.fontSize * 25.4 / 72 * 1.6 + 2 * kPaddingY);
     const QString id = QStringList{s.fontName, QString::number(s.fontSize), QString::number(s.bold),
@@ -153,7 +153,7 @@ void XlsxWriter::writeItem(const PreparedItem &item, int row)
         m_used.insert({row, c});
 
     const QVariant &v = item.value;
-    const QString numFormat = spreadsheetFormat(v, item.displayFormat);
+    const QString numFormat = spreadsheetFormat(v, item.displayFormat());
     lxw_format *f = formatFor(item, numFormat);
     if (last > first)
         worksheet_merge_range(m_ws, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row),
