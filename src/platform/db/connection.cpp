@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/dataset.h"
 #include "error.h"
 
 #include <QAtomicInt>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -100,7 +102,19 @@ Connection::Connection()
 {
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+    for (Dataset *ds : m_datasets)
+        ds->m_connection = nullptr; // a dataset that outlives its connection cannot open
+}
+
+void Connection::enrol(Dataset *dataset) { m_datasets.push_back(dataset); }
+
+void Connection::withdraw(Dataset *dataset)
+{
+    m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), dataset), m_datasets.end());
+}
 
 void Connection::prepareEngineEnvironment()
 {
@@ -187,6 +201,9 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
 
 void Connection::close()
 {
+    const std::vector<Dataset *> datasets = m_datasets; // a closing dataset's listeners run code of their own
+    for (Dataset *ds : datasets)
+        ds->close();
     if (m_db.isValid()) {
         if (m_db.isOpen())
             m_db.close();

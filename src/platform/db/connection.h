@@ -4,8 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace db {
+
+class Dataset;
 
 class Connection {
 public:
@@ -25,6 +28,8 @@ public:
     // a message that names the file (engine library missing, file unreadable or damaged,
     // file already opened by another running copy of the program).
     void open(const QString &path, const SchemaBuilder &buildSchema = {});
+    // Closes every dataset on the connection first (a read cursor holds a transaction, and
+    // the engine keeps the file open while one lives), then detaches from the database.
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -39,11 +44,16 @@ public:
     const QString &connectionName() const { return m_name; }
 
 private:
+    friend class Dataset; // datasets enrol themselves for close()
+    void enrol(Dataset *dataset);
+    void withdraw(Dataset *dataset);
+
     static void createDatabaseFile(const QString &path);
 
     QString m_name;
     QString m_path;
     QSqlDatabase m_db;
+    std::vector<Dataset *> m_datasets;
 };
 
 } // namespace db

@@ -54,9 +54,16 @@ Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
     : QObject(parent), m_connection(connection), m_name(name)
 {
     setObjectName(name);
+    if (m_connection)
+        m_connection->enrol(this);
 }
 
-Dataset::~Dataset() { releaseCursor(); }
+Dataset::~Dataset()
+{
+    releaseCursor();
+    if (m_connection)
+        m_connection->withdraw(this);
+}
 
 // ---------------------------------------------------------------- SQL and parameters
 

@@ -147,6 +147,7 @@ signals:
     void stateChanged();
 
 private:
+    friend class Connection; // forgets itself when the connection goes first
     using Row = QVector<QVariant>;
 
     void checkActive() const;
