@@ -1,6 +1,10 @@
 #include "app/startup.h"
 
 #include "core/UNprincipal.h"
+#include "core/unbackup.h"
+#include "core/uncadastroempresa.h"
+#include "core/uncadastrousuario.h"
+#include "core/unconsultausuario.h"
 #include "data/undatamodule1.h"
 #include "core/unusuario.h"
 #include "postings/unbaixartitulo.h"
@@ -67,20 +71,20 @@ void createAll()
     createWindow(FRlancarcontaspag); // 18
     // 19 FRdashlivro
     // 20 FRdashfluxo
-    // 21 FRconsultausuario
+    createWindow(FRconsultausuario); // 21
     // 22 FRconsultatransfe
     createWindow(FRconsultareceitas); // 23
     createWindow(FRconsultadespesas); // 24
     createWindow(FRconsultacontaspag); // 25
     createWindow(FRconsultaconta); // 26
-    // 27 FRcadastrousuario
+    createWindow(FRcadastrousuario); // 27
     createWindow(FRcadastrorapido); // 28
     createWindow(FRcadastroplano); // 29
     createWindow(FRcadastroforcli); // 30
-    // 31 FRcadastroempresa
+    createWindow(FRcadastroempresa); // 31
     createWindow(FRcadastroconta); // 32
     createWindow(FRbaixartitulo); // 33
-    // 34 FRbackup
+    createWindow(FRbackup); // 34
     createWindow(FRconsultacontasrec); // 35
     createWindow(FRconsultaforcli); // 36
 }
@@ -89,20 +93,20 @@ void destroyAll()
 {
     destroyWindow(FRconsultaforcli);
     destroyWindow(FRconsultacontasrec);
-    // destroy FRbackup
+    destroyWindow(FRbackup);
     destroyWindow(FRbaixartitulo);
     destroyWindow(FRcadastroconta);
-    // destroy FRcadastroempresa
+    destroyWindow(FRcadastroempresa);
     destroyWindow(FRcadastroforcli);
     destroyWindow(FRcadastroplano);
     destroyWindow(FRcadastrorapido);
-    // destroy FRcadastrousuario
+    destroyWindow(FRcadastrousuario);
     destroyWindow(FRconsultaconta);
     destroyWindow(FRconsultacontaspag);
     destroyWindow(FRconsultadespesas);
     destroyWindow(FRconsultareceitas);
     // destroy FRconsultatransfe
-    // destroy FRconsultausuario
+    destroyWindow(FRconsultausuario);
     // destroy FRdashfluxo
     // destroy FRdashlivro
     destroyWindow(FRlancarcontaspag);

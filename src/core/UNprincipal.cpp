@@ -1,5 +1,8 @@
 #include "core/UNprincipal.h"
 
+#include "core/unbackup.h"
+#include "core/uncadastroempresa.h"
+#include "core/uncadastrousuario.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
@@ -218,10 +221,10 @@ void TFRprincipal::BTfinanceiro8Click() {}
 void TFRprincipal::BTfinanceiro9Click() {}
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
 void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
-void TFRprincipal::BTcadastro4Click() {}
+void TFRprincipal::BTcadastro4Click() { FRcadastroempresa->showModal(); }
 void TFRprincipal::BTcadastro2Click() { FRcadastroplano->showModal(); }
-void TFRprincipal::BTfinanceiro12Click() {}
-void TFRprincipal::BTfinanceiro13Click() {}
+void TFRprincipal::BTfinanceiro12Click() { FRcadastrousuario->showModal(); }
+void TFRprincipal::BTfinanceiro13Click() { FRbackup->showModal(); }
 void TFRprincipal::BTfinanceiro14Click() { dialogs::openDocument(AppPaths::manualDir()); }
 void TFRprincipal::BTfinanceiro15Click() { dialogs::openDocument(QString::fromLatin1(TutorialAddress)); }
 void TFRprincipal::SpeedButton13Click() { FRrelatreceitas->showModal(); }

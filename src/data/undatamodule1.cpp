@@ -1,7 +1,11 @@
 #include "data/undatamodule1.h"
 
 #include "data/dbschema.h"
+#include "error.h"
 #include "paths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TDataModule1 *DataModule1 = nullptr;
 
@@ -52,6 +56,33 @@ TDataModule1::~TDataModule1()
         delete ds;
     m_datasets.clear();
     Datamodule1.close();
+}
+
+void TDataModule1::release()
+{
+    m_openAtRelease.clear();
+    for (db::Dataset *ds : m_datasets)
+        if (ds->active())
+            m_openAtRelease << OpenDataset{ds, ds->recNo()};
+    Datamodule1.close(); // closes every dataset on the connection first
+}
+
+void TDataModule1::reopen()
+{
+    const QString path = Datamodule1.path();
+    if (!QFileInfo::exists(path))
+        throw tavarel::DatabaseError(
+            QStringLiteral("O banco de dados %1 não foi encontrado.").arg(QDir::toNativeSeparators(path)));
+    Datamodule1.open(path);
+    const QList<OpenDataset> reopened = m_openAtRelease;
+    m_openAtRelease.clear();
+    for (const OpenDataset &o : reopened)
+        o.dataset->open();
+    // Rows are placed once every dataset is open: a lookup combo moves its list dataset to
+    // its own value whenever that list opens.
+    for (const OpenDataset &o : reopened)
+        if (o.row > 0)
+            o.dataset->moveTo(o.row);
 }
 
 void TDataModule1::createDatasets()
