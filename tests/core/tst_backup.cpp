@@ -256,6 +256,7 @@ private slots:
         QCOMPARE(code, 0);
         QCOMPARE(script.informations(), QStringList{"Backup realizado com sucesso !"});
         QCOMPARE(script.messages(), QStringList{"O sistema será finalizado automaticamente !!!"});
+        QVERIFY(script.errors().isEmpty()); // nothing reached for the released database
         QVERIFY(!FRbackup->isVisible());
         QVERIFY(!FRprincipal->isVisible());
         QVERIFY(!FRusuario->isVisible());
