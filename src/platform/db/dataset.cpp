@@ -188,6 +188,8 @@ void Dataset::open()
         throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
 
     m_cursor = std::move(query);
+    if (joinWriteScope())
+        m_requeriedInScope = true; // its cursor lives in the scope's transaction
     m_rows.clear();
     bindColumns();
     m_modified = false;
@@ -229,6 +231,8 @@ void Dataset::close()
 {
     if (!active())
         return;
+    if (joinWriteScope())
+        m_requeriedInScope = true;
     releaseCursor();
     m_rows.clear();
     m_current = -1;
