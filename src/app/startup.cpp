@@ -8,10 +8,12 @@
 #include "postings/unconsultacontasrec.h"
 #include "postings/unconsultadespesas.h"
 #include "postings/unconsultareceitas.h"
+#include "postings/unconsultatransfe.h"
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
@@ -58,7 +60,7 @@ void createAll()
     // 9 FRrelatfluxo
     createWindow(FRrelatdespesas); // 10
     // 11 FRrelatcaixa
-    // 12 FRlancartransfe
+    createWindow(FRlancartransfe); // 12
     // 13 FRlancarsaldoinicial
     createWindow(FRlancarreceitas); // 14
     // 15 FRlancarparcela
@@ -68,7 +70,7 @@ void createAll()
     // 19 FRdashlivro
     // 20 FRdashfluxo
     // 21 FRconsultausuario
-    // 22 FRconsultatransfe
+    createWindow(FRconsultatransfe); // 22
     createWindow(FRconsultareceitas); // 23
     createWindow(FRconsultadespesas); // 24
     createWindow(FRconsultacontaspag); // 25
@@ -101,7 +103,7 @@ void destroyAll()
     destroyWindow(FRconsultacontaspag);
     destroyWindow(FRconsultadespesas);
     destroyWindow(FRconsultareceitas);
-    // destroy FRconsultatransfe
+    destroyWindow(FRconsultatransfe);
     // destroy FRconsultausuario
     // destroy FRdashfluxo
     // destroy FRdashlivro
@@ -111,7 +113,7 @@ void destroyAll()
     // destroy FRlancarparcela
     destroyWindow(FRlancarreceitas);
     // destroy FRlancarsaldoinicial
-    // destroy FRlancartransfe
+    destroyWindow(FRlancartransfe);
     // destroy FRrelatcaixa
     destroyWindow(FRrelatdespesas);
     // destroy FRrelatfluxo

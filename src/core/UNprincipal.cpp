@@ -8,6 +8,7 @@
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
@@ -214,7 +215,7 @@ void TFRprincipal::BTfinanceiro3Click() {}
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
 void TFRprincipal::BTfinanceiro6Click() {}
-void TFRprincipal::BTfinanceiro8Click() {}
+void TFRprincipal::BTfinanceiro8Click() { FRlancartransfe->showModal(); }
 void TFRprincipal::BTfinanceiro9Click() {}
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
 void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
