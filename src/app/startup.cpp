@@ -13,6 +13,7 @@
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancarsaldoinicial.h"
 #include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
@@ -61,7 +62,7 @@ void createAll()
     createWindow(FRrelatdespesas); // 10
     // 11 FRrelatcaixa
     createWindow(FRlancartransfe); // 12
-    // 13 FRlancarsaldoinicial
+    createWindow(FRlancarsaldoinicial); // 13
     createWindow(FRlancarreceitas); // 14
     // 15 FRlancarparcela
     createWindow(FRlancardespesas); // 16
@@ -112,7 +113,7 @@ void destroyAll()
     destroyWindow(FRlancardespesas);
     // destroy FRlancarparcela
     destroyWindow(FRlancarreceitas);
-    // destroy FRlancarsaldoinicial
+    destroyWindow(FRlancarsaldoinicial);
     destroyWindow(FRlancartransfe);
     // destroy FRrelatcaixa
     destroyWindow(FRrelatdespesas);
