@@ -12,6 +12,7 @@
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
 #include "postings/unlancarsaldoinicial.h"
 #include "postings/unlancartransfe.h"
@@ -64,7 +65,7 @@ void createAll()
     createWindow(FRlancartransfe); // 12
     createWindow(FRlancarsaldoinicial); // 13
     createWindow(FRlancarreceitas); // 14
-    // 15 FRlancarparcela
+    createWindow(FRlancarparcela); // 15
     createWindow(FRlancardespesas); // 16
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
@@ -111,7 +112,7 @@ void destroyAll()
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
     destroyWindow(FRlancardespesas);
-    // destroy FRlancarparcela
+    destroyWindow(FRlancarparcela);
     destroyWindow(FRlancarreceitas);
     destroyWindow(FRlancarsaldoinicial);
     destroyWindow(FRlancartransfe);

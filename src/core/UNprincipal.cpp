@@ -7,6 +7,7 @@
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
 #include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
@@ -216,7 +217,7 @@ void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
 void TFRprincipal::BTfinanceiro6Click() {}
 void TFRprincipal::BTfinanceiro8Click() { FRlancartransfe->showModal(); }
-void TFRprincipal::BTfinanceiro9Click() {}
+void TFRprincipal::BTfinanceiro9Click() { FRlancarparcela->showModal(); }
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
 void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
 void TFRprincipal::BTcadastro4Click() {}
