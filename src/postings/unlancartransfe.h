@@ -37,6 +37,7 @@ protected:
 private:
     void buildLayout();
     void escolherconta2();
+    void posicionarorigem();
     void lancarperna(const QString &conta, double entrada, double saida, const QString &historico);
 
     QString datatransferencia;

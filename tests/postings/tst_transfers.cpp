@@ -156,6 +156,7 @@ private slots:
         QVERIFY(!DataModule1->contas2->active());
         QCOMPARE(w->DBcontaentrada->displayText(), QString());
         QCOMPARE(w->DBcontasaida->displayText(), QString("CARTEIRA"));
+        QCOMPARE(DataModule1->contasCONTA->asString(), QString("CARTEIRA"));
 
         // At once again: the empty value stops at its conversion, nothing is written.
         script.clear();
@@ -163,6 +164,13 @@ private slots:
         QCOMPARE(script.errors().size(), 1);
         QVERIFY(script.questions().isEmpty());
         QCOMPARE(ledger().size(), 2);
+
+        // The next transfer starts from the same source: leaving it offers the other account.
+        w->DBcontasaida->setFocus();
+        forms::flushDeferred();
+        w->moveFocusNext();
+        QCOMPARE(DataModule1->contasCONTA->asString(), QString("CARTEIRA"));
+        QCOMPARE(offered(w->DBcontaentrada), QStringList{"BANCO"});
 
         // Shown again, the target list is offered again.
         w->close();
