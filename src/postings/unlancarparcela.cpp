@@ -65,9 +65,9 @@ void TFRlancarparcela::buildLayout()
     db::DataSource *input = dm->DSppacampos;
 
     auto combo = [&](const QString &caption, const QString &name, const QString &field,
-                     db::DataSource *list, const QRect &at) {
+                     db::DataSource *list, const QString &listField, const QRect &at) {
         windowlook::label(caption, b, at.x(), at.y() - 20);
-        DBLookupCombo *c = DBLookupCombo::create(b, name, input, field, list, field, at);
+        DBLookupCombo *c = DBLookupCombo::create(b, name, input, field, list, listField, at);
         c->setDropDownCount(20);
         return c;
     };
@@ -77,18 +77,17 @@ void TFRlancarparcela::buildLayout()
     };
 
     DBfornecedor = combo(QStringLiteral("Fornecedor"), QStringLiteral("DBfornecedor"), QStringLiteral("CREDOR"),
-                         dm->DScadastro, QRect(20, 34, 480, 28));
-    DBfornecedor->setKeyField(QStringLiteral("NOME"));
-    DBfornecedor->setListField(QStringLiteral("NOME"));
+                         dm->DScadastro, QStringLiteral("NOME"), QRect(20, 34, 480, 28));
     BTimprimir = new LabelButton(QStringLiteral("+"), b);
     BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
     windowlook::actionLabel(BTimprimir);
     BTimprimir->setGeometry(508, 34, 28, 28);
 
     DBplano = combo(QStringLiteral("Plano de Contas"), QStringLiteral("DBplano"), QStringLiteral("PLANODECONTAS"),
-                    dm->DSplanodecontas, QRect(20, 94, 350, 28));
+                    dm->DSplanodecontas, QStringLiteral("PLANODECONTAS"), QRect(20, 94, 350, 28));
     DBsubplano = combo(QStringLiteral("Subplano de Contas"), QStringLiteral("DBsubplano"),
-                       QStringLiteral("PLANODECONTAS2"), dm->DSplanodecontas2, QRect(390, 94, 350, 28));
+                       QStringLiteral("PLANODECONTAS2"), dm->DSplanodecontas2, QStringLiteral("PLANODECONTAS2"),
+                       QRect(390, 94, 350, 28));
 
     DBvalor = edit(QStringLiteral("Valor da Parcela"), QStringLiteral("DBvalor"), QStringLiteral("VALOR"),
                    QRect(20, 154, 140, 28));

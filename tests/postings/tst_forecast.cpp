@@ -229,6 +229,30 @@ private slots:
             QCOMPARE(rows[2][2].toDouble(), missing == "value" ? 0.0 : 150.0);
     }
 
+    void keyFiltersOfValueAndCount_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("value takes a comma") << "DBvalor" << "12,5-x" << "12,5" << 2;
+        QTest::newRow("count takes digits only") << "DBparcela" << "1,2-" << "12" << 2;
+    }
+    void keyFiltersOfValueAndCount()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(int, beeps);
+        TFRlancarparcela *w = openWindow();
+        auto *target = w->findChild<DBEdit *>(edit);
+        QVERIFY(target);
+        ScopedDialogScript script;
+        typeInto(target, typed);
+        QCOMPARE(target->text(), kept);
+        QCOMPARE(script.beeps(), beeps);
+    }
+
     void secondForecastIsRefusedAndNoKeepsIt()
     {
         TFRlancarparcela *w = openWindow();

@@ -114,9 +114,13 @@ private slots:
         QCOMPARE(offered(w->DBcontaentrada), QStringList{"BANCO"});
         QCOMPARE(w->EDdata->date(), QDate::currentDate());
 
+        ScopedDialogScript script;
+        typeInto(w->EDvalor, "-1x"); // no sign, no letters
+        QCOMPARE(w->EDvalor->text(), QString("1"));
+        QCOMPARE(script.beeps(), 2);
+
         const QDate day(QDate::currentDate().year(), 3, 5);
         fill(w, "BANCO", "100,00", day.toString("dd/MM/yy"));
-        ScopedDialogScript script;
         script.answer(true);
         click(w->btnovo);
         QCOMPARE(script.errors(), QStringList());
