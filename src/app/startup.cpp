@@ -12,10 +12,14 @@
 #include "postings/unconsultacontasrec.h"
 #include "postings/unconsultadespesas.h"
 #include "postings/unconsultareceitas.h"
+#include "postings/unconsultatransfe.h"
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancarsaldoinicial.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
@@ -62,17 +66,17 @@ void createAll()
     // 9 FRrelatfluxo
     createWindow(FRrelatdespesas); // 10
     // 11 FRrelatcaixa
-    // 12 FRlancartransfe
-    // 13 FRlancarsaldoinicial
+    createWindow(FRlancartransfe); // 12
+    createWindow(FRlancarsaldoinicial); // 13
     createWindow(FRlancarreceitas); // 14
-    // 15 FRlancarparcela
+    createWindow(FRlancarparcela); // 15
     createWindow(FRlancardespesas); // 16
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
     // 19 FRdashlivro
     // 20 FRdashfluxo
     createWindow(FRconsultausuario); // 21
-    // 22 FRconsultatransfe
+    createWindow(FRconsultatransfe); // 22
     createWindow(FRconsultareceitas); // 23
     createWindow(FRconsultadespesas); // 24
     createWindow(FRconsultacontaspag); // 25
@@ -105,17 +109,17 @@ void destroyAll()
     destroyWindow(FRconsultacontaspag);
     destroyWindow(FRconsultadespesas);
     destroyWindow(FRconsultareceitas);
-    // destroy FRconsultatransfe
+    destroyWindow(FRconsultatransfe);
     destroyWindow(FRconsultausuario);
     // destroy FRdashfluxo
     // destroy FRdashlivro
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
     destroyWindow(FRlancardespesas);
-    // destroy FRlancarparcela
+    destroyWindow(FRlancarparcela);
     destroyWindow(FRlancarreceitas);
-    // destroy FRlancarsaldoinicial
-    // destroy FRlancartransfe
+    destroyWindow(FRlancarsaldoinicial);
+    destroyWindow(FRlancartransfe);
     // destroy FRrelatcaixa
     destroyWindow(FRrelatdespesas);
     // destroy FRrelatfluxo

@@ -10,7 +10,9 @@
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
@@ -217,8 +219,8 @@ void TFRprincipal::BTfinanceiro3Click() {}
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
 void TFRprincipal::BTfinanceiro6Click() {}
-void TFRprincipal::BTfinanceiro8Click() {}
-void TFRprincipal::BTfinanceiro9Click() {}
+void TFRprincipal::BTfinanceiro8Click() { FRlancartransfe->showModal(); }
+void TFRprincipal::BTfinanceiro9Click() { FRlancarparcela->showModal(); }
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
 void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
 void TFRprincipal::BTcadastro4Click() { FRcadastroempresa->showModal(); }

@@ -4,6 +4,7 @@
 #include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
+#include "postings/unlancarsaldoinicial.h"
 #include "registers/registerwindow.h"
 #include "registers/unconsultaconta.h"
 
@@ -145,9 +146,15 @@ void TFRcadastroconta::btexcluirClick()
 
 void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }
 
-// The opening-balance window is not part of the program yet; until it is, the button
-// opens nothing.
-void TFRcadastroconta::Panel3Click() {}
+// The opening balance belongs to a saved account: with none current, or with a new or
+// changed account still being typed, the window would write that unsaved row along with it.
+void TFRcadastroconta::Panel3Click()
+{
+    db::Dataset *contas = DataModule1->contas;
+    if (!hasRow(contas) || contas->state() != db::DatasetState::Browse)
+        return;
+    FRlancarsaldoinicial->showModal();
+}
 
 void TFRcadastroconta::Image2Click() { close(); }
 

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/dataset.h"
+
 #include "error.h"
 
 #include <QAtomicInt>
@@ -201,6 +202,12 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
 
 void Connection::close()
 {
+    // Closing in the middle of a scope drops it; the datasets are not touched any more.
+    if (m_inScope) {
+        m_db.rollback();
+        m_inScope = false;
+        m_scopeMembers.clear();
+    }
     const std::vector<Dataset *> datasets = m_datasets; // a closing dataset's listeners run code of their own
     for (Dataset *ds : datasets)
         ds->close();
@@ -216,7 +223,8 @@ bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 void Connection::execute(const QString &sql)
 {
-    if (!m_db.transaction())
+    const bool own = !m_inScope; // inside a write scope the scope commits
+    if (own && !m_db.transaction())
         throw tavarel::DatabaseError(m_db.lastError().text());
     QString error;
     {
@@ -226,10 +234,11 @@ void Connection::execute(const QString &sql)
                                                            : q.lastError().databaseText();
     }
     if (!error.isEmpty()) {
-        m_db.rollback();
+        if (own)
+            m_db.rollback();
         throw tavarel::DatabaseError(error);
     }
-    if (!m_db.commit())
+    if (own && !m_db.commit())
         throw tavarel::DatabaseError(m_db.lastError().text());
 }
 
@@ -238,7 +247,8 @@ int Connection::nextGeneratorValue(const QString &generator)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     if (!ident.match(generator).hasMatch())
         throw tavarel::DatabaseError(QStringLiteral("Gerador inválido: %1").arg(generator));
-    if (!m_db.transaction())
+    const bool own = !m_inScope;
+    if (own && !m_db.transaction())
         throw tavarel::DatabaseError(m_db.lastError().text());
     QString error;
     int value = 0;
@@ -251,11 +261,89 @@ int Connection::nextGeneratorValue(const QString &generator)
                                                            : q.lastError().databaseText();
     }
     if (!error.isEmpty()) {
-        m_db.rollback();
+        if (own)
+            m_db.rollback();
         throw tavarel::DatabaseError(error);
     }
-    m_db.commit();
+    if (own)
+        m_db.commit();
     return value;
+}
+
+// ---------------------------------------------------------------- write scope
+
+void Connection::beginWriteScope()
+{
+    if (m_inScope)
+        throw tavarel::DatabaseError(QStringLiteral("Já existe uma gravação em andamento"));
+    if (!m_db.transaction())
+        throw tavarel::DatabaseError(m_db.lastError().text());
+    m_inScope = true;
+    ++m_scopeSerial;
+    m_scopeMembers.clear();
+}
+
+void Connection::enlist(Dataset *dataset)
+{
+    if (m_inScope && !m_scopeMembers.contains(dataset))
+        m_scopeMembers << dataset;
+}
+
+void Connection::commitWriteScope()
+{
+    if (!m_inScope)
+        return;
+    try {
+        // Cursors opened inside the scope live in its transaction and die with it.
+        for (const QPointer<Dataset> &ds : m_scopeMembers)
+            if (ds)
+                ds->writeScopeCommitting();
+    } catch (...) {
+        rollbackWriteScope();
+        throw;
+    }
+    if (!m_db.commit()) {
+        const QString text = m_db.lastError().text();
+        rollbackWriteScope();
+        throw tavarel::DatabaseError(text);
+    }
+    m_inScope = false;
+    const auto members = m_scopeMembers;
+    m_scopeMembers.clear();
+    for (const QPointer<Dataset> &ds : members)
+        if (ds)
+            ds->writeScopeEnded(true);
+}
+
+void Connection::rollbackWriteScope()
+{
+    if (!m_inScope)
+        return;
+    m_db.rollback();
+    m_inScope = false;
+    const auto members = m_scopeMembers;
+    m_scopeMembers.clear();
+    // Last in, first undone.
+    for (auto it = members.crbegin(); it != members.crend(); ++it)
+        if (*it)
+            (*it)->writeScopeEnded(false);
+}
+
+WriteScope::WriteScope(Connection &connection) : m_connection(connection)
+{
+    m_connection.beginWriteScope();
+}
+
+WriteScope::~WriteScope()
+{
+    if (!m_done)
+        m_connection.rollbackWriteScope();
+}
+
+void WriteScope::commit()
+{
+    m_done = true; // a failed commit has rolled back already
+    m_connection.commitWriteScope();
 }
 
 } // namespace db

@@ -3,6 +3,8 @@
 // engine (no server). Creates the file on first start and hands it to a schema builder.
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -40,6 +42,18 @@ public:
     // The next value of a generator, drawn at once (generators are not transactional).
     int nextGeneratorValue(const QString &generator);
 
+    // Write scope: while one is open, every statement that datasets write (and execute()
+    // and generator draws) joins one transaction instead of committing at once, so that a
+    // window can write several rows all or nothing. Use WriteScope rather than these.
+    void beginWriteScope();
+    void commitWriteScope();   // raises when the commit fails; everything is undone then
+    void rollbackWriteScope(); // never raises
+    bool inWriteScope() const { return m_inScope; }
+    // Tells one scope from the next.
+    quint64 writeScopeSerial() const { return m_scopeSerial; }
+    // A dataset that reads or writes inside the scope takes part in its end.
+    void enlist(Dataset *dataset);
+
     QSqlDatabase &database() { return m_db; }
     const QString &connectionName() const { return m_name; }
 
@@ -54,6 +68,24 @@ private:
     QString m_path;
     QSqlDatabase m_db;
     std::vector<Dataset *> m_datasets;
+    bool m_inScope = false;
+    quint64 m_scopeSerial = 0;
+    QList<QPointer<Dataset>> m_scopeMembers;
+};
+
+// Several writes that commit together. The destructor rolls back unless commit() ran:
+// the database and the datasets' rows return to what they were when the scope began.
+class WriteScope {
+public:
+    explicit WriteScope(Connection &connection);
+    ~WriteScope();
+    WriteScope(const WriteScope &) = delete;
+    WriteScope &operator=(const WriteScope &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
 };
 
 } // namespace db

@@ -195,6 +195,8 @@ void Dataset::open()
         throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
 
     m_cursor = std::move(query);
+    if (joinWriteScope())
+        m_requeriedInScope = true; // its cursor lives in the scope's transaction
     m_rows.clear();
     bindColumns();
     m_modified = false;
@@ -236,6 +238,8 @@ void Dataset::close()
 {
     if (!active())
         return;
+    if (joinWriteScope())
+        m_requeriedInScope = true;
     releaseCursor();
     m_rows.clear();
     m_current = -1;

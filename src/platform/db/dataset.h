@@ -136,6 +136,12 @@ public:
     // asks of them; a listener that raises stops the Post. Dropped with its owner.
     void addPostListener(QObject *owner, std::function<void()> flush);
 
+    // Used by Connection as a write scope ends: a commit keeps the rows as written; a
+    // rollback undoes this dataset's writes of the scope (and a pending insert or edit),
+    // or opens it again when it was re-queried inside the scope.
+    void writeScopeCommitting();
+    void writeScopeEnded(bool committed);
+
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(Field *field, const QVariant &value);
@@ -162,6 +168,8 @@ private:
     void setCurrent(int row);
     void executeUpdate(const QString &statement, const Row &values, const Row &oldValues);
     bool rowMatches(int row, const Field *field, const QVariant &value) const;
+    bool joinWriteScope(); // true when a write scope is open
+    void undoScopeWrites();
 
     Connection *m_connection;
     QString m_name;
@@ -188,6 +196,17 @@ private:
         std::function<void()> flush;
     };
     std::vector<PostListener> m_postListeners;
+
+    // What a write scope must undo should it roll back, last step last.
+    struct UndoStep {
+        enum class Kind { Inserted, Modified, Deleted } kind;
+        int row;
+        Row values;        // Modified, Deleted: the row as it was
+        int currentBefore; // Inserted: the current row before the insert
+    };
+    std::vector<UndoStep> m_undo;
+    bool m_requeriedInScope = false;
+    quint64 m_scopeSerial = 0; // the scope the two above belong to
 
     UpdateStatements m_updates;
     bool m_hasUpdates = false;
