@@ -3,6 +3,8 @@
 #include "core/UNprincipal.h"
 #include "data/undatamodule1.h"
 #include "core/unusuario.h"
+#include "dashboards/undashfluxo.h"
+#include "dashboards/untitulos.h"
 #include "postings/unbaixartitulo.h"
 #include "postings/unconsultacontaspag.h"
 #include "postings/unconsultacontasrec.h"
@@ -50,7 +52,7 @@ void createAll()
     // Windows not built yet keep their place in the order as comments.
     createWindow(FRusuario); // 2
     createWindow(FRprincipal); // 3
-    // 4 FRtitulos
+    createWindow(FRtitulos); // 4
     // 5 FRrelattransfe
     createWindow(FRrelatreceitas); // 6
     createWindow(FRrelatreceber); // 7
@@ -66,7 +68,7 @@ void createAll()
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
     // 19 FRdashlivro
-    // 20 FRdashfluxo
+    createWindow(FRdashfluxo); // 20
     // 21 FRconsultausuario
     // 22 FRconsultatransfe
     createWindow(FRconsultareceitas); // 23
@@ -103,7 +105,7 @@ void destroyAll()
     destroyWindow(FRconsultareceitas);
     // destroy FRconsultatransfe
     // destroy FRconsultausuario
-    // destroy FRdashfluxo
+    destroyWindow(FRdashfluxo);
     // destroy FRdashlivro
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
@@ -119,7 +121,7 @@ void destroyAll()
     destroyWindow(FRrelatreceber);
     destroyWindow(FRrelatreceitas);
     // destroy FRrelattransfe
-    // destroy FRtitulos
+    destroyWindow(FRtitulos);
     destroyWindow(FRprincipal);
     destroyWindow(FRusuario);
     delete DataModule1;

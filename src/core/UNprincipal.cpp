@@ -1,5 +1,6 @@
 #include "core/UNprincipal.h"
 
+#include "dashboards/undashfluxo.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
@@ -213,7 +214,7 @@ void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
 void TFRprincipal::BTfinanceiro3Click() {}
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
-void TFRprincipal::BTfinanceiro6Click() {}
+void TFRprincipal::BTfinanceiro6Click() { FRdashfluxo->showModal(); }
 void TFRprincipal::BTfinanceiro8Click() {}
 void TFRprincipal::BTfinanceiro9Click() {}
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
