@@ -4,6 +4,7 @@
 #include "data/undatamodule1.h"
 #include "core/unusuario.h"
 #include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
 #include "dashboards/untitulos.h"
 #include "postings/unbaixartitulo.h"
 #include "postings/unconsultacontaspag.h"
@@ -67,7 +68,7 @@ void createAll()
     createWindow(FRlancardespesas); // 16
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
-    // 19 FRdashlivro
+    createWindow(FRdashlivro); // 19
     createWindow(FRdashfluxo); // 20
     // 21 FRconsultausuario
     // 22 FRconsultatransfe
@@ -106,7 +107,7 @@ void destroyAll()
     // destroy FRconsultatransfe
     // destroy FRconsultausuario
     destroyWindow(FRdashfluxo);
-    // destroy FRdashlivro
+    destroyWindow(FRdashlivro);
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
     destroyWindow(FRlancardespesas);

@@ -1,6 +1,7 @@
 #include "core/UNprincipal.h"
 
 #include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
@@ -211,7 +212,7 @@ void TFRprincipal::MenuRelatoriosClick() { selectMenu(MenuRelatorios); }
 // Each page button opens one window modally. Windows still to be built open nothing yet.
 void TFRprincipal::BTfinanceiro1Click() { FRlancarreceitas->showModal(); }
 void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
-void TFRprincipal::BTfinanceiro3Click() {}
+void TFRprincipal::BTfinanceiro3Click() { FRdashlivro->showModal(); }
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
 void TFRprincipal::BTfinanceiro6Click() { FRdashfluxo->showModal(); }
