@@ -2,7 +2,9 @@
 // weekday a month can begin on, the date routines, the day sums and totals over a real
 // ledger, month navigation, and the drill-down into a day's open items with the recompute
 // after it.
+#include "core/UNprincipal.h"
 #include "dashboards/calendardates.h"
+#include "dashboards/undashlivro.h"
 #include "dashboards/untitulos.h"
 #include "dashfixtures.h"
 #include "dialogs/dialogscript.h"
@@ -12,6 +14,7 @@
 #include "testdb.h"
 
 #include <QGroupBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -348,6 +351,28 @@ private slots:
         QCOMPARE(shownOn(w, 1), (DayShown{"5,00", "40,00"}));
         QVERIFY(!w->Timer1->isActive());
         w->close();
+    }
+
+    void openedFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("calendar") << "FLUXO DE CAIXA" << "FRdashfluxo";
+        QTest::newRow("account view") << "LIVRO CAIXA" << "FRdashlivro";
+    }
+    void openedFromTheMainWindow()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, window);
+        ScopedDialogScript script;
+        QString shown;
+        script.drive([&](QDialog *d) {
+            shown = d->objectName();
+            d->close();
+        });
+        FRprincipal->pageButton(caption)->click();
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(shown, window);
     }
 
     void reopeningShowsTheMonthLastNavigatedTo()
