@@ -35,6 +35,7 @@ QString prefixoDoMes(int m) { return QStringLiteral("01/%1/").arg(m, 2, 10, QLat
 const int kCinza = 8421504;
 const int kEscuro = 3355443;
 const int kLinhas = 32; // the heading and days 1 to 31
+const int kAlturaLinha = 18;
 
 QString valorOuZero(double v) { return v > 0 ? systext::formatMoney(v) : QStringLiteral("0,00"); }
 
@@ -49,7 +50,7 @@ TFRdashlivro::TFRdashlivro(QWidget *parent) : Form(parent)
 
 void TFRdashlivro::buildLayout()
 {
-    setFixedSize(720, 700);
+    setFixedSize(800, 780);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3));
@@ -80,42 +81,45 @@ void TFRdashlivro::buildLayout()
         l->setAlignment(Qt::AlignCenter);
         l->setColor(tcolor(kCinza));
         l->setFontColor(Qt::white);
-        l->setGeometry(8 + (m - 1) * 59, 8, 57, 26);
+        l->setGeometry(4 + (m - 1) * 66, 8, 64, 26);
         l->setOnClick([this, m] { mesClick(m); });
         LBmes[m - 1] = l;
     }
 
-    rotulo(QStringLiteral("LBconta"), QStringLiteral("Conta"), QRect(38, 44, 60, 28), Qt::AlignLeft);
+    rotulo(QStringLiteral("LBconta"), QStringLiteral("Conta"), QRect(56, 44, 60, 28), Qt::AlignLeft);
     DBconta = DBLookupCombo::create(b, QStringLiteral("DBconta"), nullptr, QString(), DataModule1->DScontas,
-                                    QStringLiteral("CONTA"), QRect(100, 44, 300, 28));
+                                    QStringLiteral("CONTA"), QRect(118, 44, 300, 28));
     DBconta->setOnChange([this] { DBcontaChange(); });
 
     BTanterior = new LabelButton(QString(), b);
     BTanterior->setObjectName(QStringLiteral("BTanterior"));
     BTanterior->setPixmap(dashlook::arrow(true, 28));
-    BTanterior->setGeometry(520, 44, 28, 28);
+    BTanterior->setGeometry(596, 44, 28, 28);
     BTanterior->setOnClick([this] { BTanteriorClick(); });
     EDano = new QLineEdit(b);
     EDano->setObjectName(QStringLiteral("EDano"));
     EDano->setReadOnly(true);
     EDano->setAlignment(Qt::AlignCenter);
-    EDano->setGeometry(552, 44, 80, 28);
+    EDano->setGeometry(628, 44, 80, 28);
     forms::setTabStop(EDano, false);
     BTproximo = new LabelButton(QString(), b);
     BTproximo->setObjectName(QStringLiteral("BTproximo"));
     BTproximo->setPixmap(dashlook::arrow(false, 28));
-    BTproximo->setGeometry(636, 44, 28, 28);
+    BTproximo->setGeometry(712, 44, 28, 28);
     BTproximo->setOnClick([this] { BTproximoClick(); });
 
-    const int colunaLargura = 160;
-    const int gx = 38;
+    const int colunaLargura = 170;
+    const int gx = 56;
     Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Saldo Anterior"), QRect(gx + 2 * colunaLargura, 80, colunaLargura, 24), Qt::AlignRight);
     LBsaldoanterior = rotulo(QStringLiteral("LBsaldoanterior"), QStringLiteral("0,00"), QRect(gx + 3 * colunaLargura, 80, colunaLargura - 6, 24), Qt::AlignRight);
 
     StringGrid1 = new QTableWidget(kLinhas - 1, 4, b);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(16);
+    // Every day on screen at once: the grid has no scroll bars.
+    StringGrid1->verticalHeader()->setMinimumSectionSize(kAlturaLinha);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setFixedHeight(20);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -129,9 +133,9 @@ void TFRdashlivro::buildLayout()
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setFocusPolicy(Qt::ClickFocus);
-    StringGrid1->setGeometry(gx, 108, 4 * colunaLargura + 4, 20 + (kLinhas - 1) * 16 + 4);
+    StringGrid1->setGeometry(gx, 108, 4 * colunaLargura + 4, 20 + (kLinhas - 1) * kAlturaLinha + 4);
 
-    const int yt = 108 + 20 + (kLinhas - 1) * 16 + 12;
+    const int yt = 108 + 20 + (kLinhas - 1) * kAlturaLinha + 12;
     LBtotal = rotulo(QStringLiteral("LBtotal"), QStringLiteral("Totais"), QRect(gx, yt, colunaLargura, 24), Qt::AlignLeft);
     Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("0,00"), QRect(gx + colunaLargura, yt, colunaLargura - 6, 24), Qt::AlignRight);
     Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("0,00"), QRect(gx + 2 * colunaLargura, yt, colunaLargura - 6, 24), Qt::AlignRight);
