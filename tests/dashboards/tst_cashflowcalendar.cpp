@@ -146,10 +146,16 @@ private slots:
         QFETCH(int, blanks);
         QFETCH(int, days);
         QFETCH(QString, monthName);
-        // Arrive from a month that fills the whole grid, so nothing of it may survive.
+        // Leave every day label shown: a month from a Monday, then one that reaches cell 37
+        // laid over it. Arriving by the arrow must hide whatever the new month does not use.
+        w->primeirodia = "01/01/2024";
+        w->ultimodia = "31/01/2024";
+        w->calculardashboard();
         w->primeirodia = "01/12/2024";
         w->ultimodia = "31/12/2024";
-        w->calculardashboard();
+        w->montarcalendario();
+        for (int k = 1; k <= TFRdashfluxo::Celulas; ++k)
+            QVERIFY(!w->celula[k].dia->isHidden());
         goToMonth(w, first);
         QCOMPARE(w->mes, first.month());
         QCOMPARE(w->ano, first.year());
