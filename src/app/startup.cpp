@@ -7,6 +7,9 @@
 #include "core/unconsultausuario.h"
 #include "data/undatamodule1.h"
 #include "core/unusuario.h"
+#include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
+#include "dashboards/untitulos.h"
 #include "postings/unbaixartitulo.h"
 #include "postings/unconsultacontaspag.h"
 #include "postings/unconsultacontasrec.h"
@@ -58,7 +61,7 @@ void createAll()
     // Windows not built yet keep their place in the order as comments.
     createWindow(FRusuario); // 2
     createWindow(FRprincipal); // 3
-    // 4 FRtitulos
+    createWindow(FRtitulos); // 4
     // 5 FRrelattransfe
     createWindow(FRrelatreceitas); // 6
     createWindow(FRrelatreceber); // 7
@@ -73,8 +76,8 @@ void createAll()
     createWindow(FRlancardespesas); // 16
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
-    // 19 FRdashlivro
-    // 20 FRdashfluxo
+    createWindow(FRdashlivro); // 19
+    createWindow(FRdashfluxo); // 20
     createWindow(FRconsultausuario); // 21
     createWindow(FRconsultatransfe); // 22
     createWindow(FRconsultareceitas); // 23
@@ -111,8 +114,8 @@ void destroyAll()
     destroyWindow(FRconsultareceitas);
     destroyWindow(FRconsultatransfe);
     destroyWindow(FRconsultausuario);
-    // destroy FRdashfluxo
-    // destroy FRdashlivro
+    destroyWindow(FRdashfluxo);
+    destroyWindow(FRdashlivro);
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
     destroyWindow(FRlancardespesas);
@@ -127,7 +130,7 @@ void destroyAll()
     destroyWindow(FRrelatreceber);
     destroyWindow(FRrelatreceitas);
     // destroy FRrelattransfe
-    // destroy FRtitulos
+    destroyWindow(FRtitulos);
     destroyWindow(FRprincipal);
     destroyWindow(FRusuario);
     delete DataModule1;

@@ -3,6 +3,8 @@
 #include "core/unbackup.h"
 #include "core/uncadastroempresa.h"
 #include "core/uncadastrousuario.h"
+#include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
@@ -215,10 +217,10 @@ void TFRprincipal::MenuRelatoriosClick() { selectMenu(MenuRelatorios); }
 // Each page button opens one window modally. Windows still to be built open nothing yet.
 void TFRprincipal::BTfinanceiro1Click() { FRlancarreceitas->showModal(); }
 void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
-void TFRprincipal::BTfinanceiro3Click() {}
+void TFRprincipal::BTfinanceiro3Click() { FRdashlivro->showModal(); }
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
-void TFRprincipal::BTfinanceiro6Click() {}
+void TFRprincipal::BTfinanceiro6Click() { FRdashfluxo->showModal(); }
 void TFRprincipal::BTfinanceiro8Click() { FRlancartransfe->showModal(); }
 void TFRprincipal::BTfinanceiro9Click() { FRlancarparcela->showModal(); }
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }

@@ -1,7 +1,12 @@
 #include "data/dbschema.h"
 
+#include "error.h"
+
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace dbschema {
 
@@ -59,7 +64,51 @@ QList<Table> tables()
     return list;
 }
 
+// Indexes for what the windows and reports filter and order by.
+const char *const kIndexes[] = {
+    "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
+    "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
+    "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
+    "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
+    "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
+    "CREATE INDEX IDX_CAIXA_ID_CAIXA2 ON CAIXA (ID_CAIXA2)",
+    "CREATE INDEX IDX_CONTAS_CODIGO ON CONTAS (CODIGOCONTA)",
+    "CREATE INDEX IDX_CONTAS_CONTA ON CONTAS (CONTA)",
+    "CREATE INDEX IDX_CADASTRO_NOME ON CADASTRO (NOME)",
+    "CREATE INDEX IDX_PLANO2_PLANO ON PLANODECONTAS2 (PLANODECONTAS)",
+    "CREATE INDEX IDX_USUARIO_NOME ON USUARIO (USUARIO)",
+    // The cash-flow calendar and the day's open items: open rows by date.
+    "CREATE INDEX IDX_CAIXA_PAGDATA ON CAIXA (PAGAMENTO, DATACAIXA)",
+    // The account-movements view: an account's rows by date.
+    "CREATE INDEX IDX_CAIXA_CONTADATA ON CAIXA (CONTA, DATACAIXA)",
+};
+
 } // namespace
+
+QStringList indexStatements()
+{
+    QStringList list;
+    for (const char *sql : kIndexes)
+        list << QString::fromLatin1(sql);
+    return list;
+}
+
+void addMissingIndexes(db::Connection &connection)
+{
+    QSet<QString> present;
+    {
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
+            throw tavarel::DatabaseError(q.lastError().text());
+        while (q.next())
+            present.insert(q.value(0).toString());
+    }
+    static const QRegularExpression nameOf(QStringLiteral("INDEX\\s+(\\w+)\\s+ON"));
+    for (const QString &sql : indexStatements())
+        if (!present.contains(nameOf.match(sql).captured(1)))
+            connection.execute(sql);
+}
 
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
                                       const QString &key, bool nullSafeKey)
@@ -97,22 +146,8 @@ void build(db::Connection &connection)
                             "GEN_PLANODECONTAS2_ID", "GEN_CADASTRO_ID"})
         connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(QLatin1String(gen)));
 
-    // Indexes for what the windows and reports filter and order by.
-    const char *indexes[] = {
-        "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
-        "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
-        "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
-        "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
-        "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
-        "CREATE INDEX IDX_CAIXA_ID_CAIXA2 ON CAIXA (ID_CAIXA2)",
-        "CREATE INDEX IDX_CONTAS_CODIGO ON CONTAS (CODIGOCONTA)",
-        "CREATE INDEX IDX_CONTAS_CONTA ON CONTAS (CONTA)",
-        "CREATE INDEX IDX_CADASTRO_NOME ON CADASTRO (NOME)",
-        "CREATE INDEX IDX_PLANO2_PLANO ON PLANODECONTAS2 (PLANODECONTAS)",
-        "CREATE INDEX IDX_USUARIO_NOME ON USUARIO (USUARIO)",
-    };
-    for (const char *sql : indexes)
-        connection.execute(QString::fromLatin1(sql));
+    for (const QString &sql : indexStatements())
+        connection.execute(sql);
 
     // The program never writes these two; the database numbers them so that the lists
     // ordered by them follow the order of posting.

@@ -11,6 +11,11 @@ namespace dbschema {
 // Runs on a freshly created, empty database file.
 void build(db::Connection &connection);
 
+// The CREATE INDEX statements of the schema.
+QStringList indexStatements();
+// Creates the schema's indexes that an existing file lacks (one made before they were added).
+void addMissingIndexes(db::Connection &connection);
+
 // The insert, modify and delete statements of a table in their fixed forms. nullSafeKey
 // matches the old key with "IS NULL" too (tables whose key the program never fills).
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
