@@ -18,10 +18,13 @@
 #include "registers/uncadastrorapido.h"
 #include "registers/unconsultaconta.h"
 #include "registers/unconsultaforcli.h"
+#include "reports/unrelatcaixa.h"
 #include "reports/unrelatdespesas.h"
+#include "reports/unrelatfluxo.h"
 #include "reports/unrelatpagar.h"
 #include "reports/unrelatreceber.h"
 #include "reports/unrelatreceitas.h"
+#include "reports/unrelattransfe.h"
 
 namespace {
 
@@ -51,13 +54,13 @@ void createAll()
     createWindow(FRusuario); // 2
     createWindow(FRprincipal); // 3
     // 4 FRtitulos
-    // 5 FRrelattransfe
+    createWindow(FRrelattransfe); // 5
     createWindow(FRrelatreceitas); // 6
     createWindow(FRrelatreceber); // 7
     createWindow(FRrelatpagar); // 8
-    // 9 FRrelatfluxo
+    createWindow(FRrelatfluxo); // 9
     createWindow(FRrelatdespesas); // 10
-    // 11 FRrelatcaixa
+    createWindow(FRrelatcaixa); // 11
     // 12 FRlancartransfe
     // 13 FRlancarsaldoinicial
     createWindow(FRlancarreceitas); // 14
@@ -112,13 +115,13 @@ void destroyAll()
     destroyWindow(FRlancarreceitas);
     // destroy FRlancarsaldoinicial
     // destroy FRlancartransfe
-    // destroy FRrelatcaixa
+    destroyWindow(FRrelatcaixa);
     destroyWindow(FRrelatdespesas);
-    // destroy FRrelatfluxo
+    destroyWindow(FRrelatfluxo);
     destroyWindow(FRrelatpagar);
     destroyWindow(FRrelatreceber);
     destroyWindow(FRrelatreceitas);
-    // destroy FRrelattransfe
+    destroyWindow(FRrelattransfe);
     // destroy FRtitulos
     destroyWindow(FRprincipal);
     destroyWindow(FRusuario);
