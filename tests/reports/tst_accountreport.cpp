@@ -32,6 +32,19 @@ void showAndClose(ReportWindow *w)
     QCOMPARE(script.problems(), QStringList());
 }
 
+// The account the window preselects when shown.
+QString shownAccount()
+{
+    QString shown;
+    ScopedDialogScript script;
+    script.drive([&](QDialog *d) {
+        shown = FRrelatcaixa->DBcontas->displayText();
+        d->close();
+    });
+    FRrelatcaixa->showModal();
+    return shown;
+}
+
 // Opens the shared accounts as the registers and posting windows leave them: by code, on
 // the given account.
 void accountsByCodeOn(int code)
@@ -199,22 +212,23 @@ void TestAccountReport::landscapeWithGrowingCells()
 void TestAccountReport::accountPreselectedFromTheSharedList()
 {
     // Never opened: the design SQL, first row.
-    showAndClose(FRrelatcaixa);
-    QCOMPARE(FRrelatcaixa->DBcontas->displayText(), QString("CAIXA"));
+    QCOMPARE(shownAccount(), QString("CAIXA"));
 
     // Left by another window on an account: that one.
     accountsByCodeOn(2);
-    showAndClose(FRrelatcaixa);
-    QCOMPARE(FRrelatcaixa->DBcontas->displayText(), QString("BANCO DO BRASIL"));
+    QCOMPARE(shownAccount(), QString("BANCO DO BRASIL"));
     QCOMPARE(DataModule1->contas->sqlText(), QString("SELECT * FROM CONTAS\nORDER BY CODIGOCONTA"));
+    // Closed, the window leaves the list alone when another window re-reads it.
+    DataModule1->contas->close();
+    DataModule1->contas->open();
+    QCOMPARE(DataModule1->contasCONTA->asString(), QString("CAIXA"));
 
     // The transfers report re-reads the accounts by name: the first by name next.
     accountsByCodeOn(1);
     showAndClose(FRrelattransfe);
     QCOMPARE(DataModule1->contas->sqlText(), QString("SELECT * FROM CONTAS\nORDER BY CONTA"));
     QCOMPARE(DataModule1->contasCONTA->asString(), QString("APLICAÇÃO"));
-    showAndClose(FRrelatcaixa);
-    QCOMPARE(FRrelatcaixa->DBcontas->displayText(), QString("APLICAÇÃO"));
+    QCOMPARE(shownAccount(), QString("APLICAÇÃO"));
 }
 
 void TestAccountReport::noAccountNoPrint()
@@ -222,8 +236,7 @@ void TestAccountReport::noAccountNoPrint()
     // No account registered: the list is empty and nothing can be chosen.
     DataModule1->Datamodule1.execute("DELETE FROM CONTAS");
     fx::insertRows({inAccount({1, QDate(2024, 3, 5), "C", "S", 10, 0}, "CAIXA", 1)});
-    showAndClose(FRrelatcaixa);
-    QCOMPARE(FRrelatcaixa->DBcontas->displayText(), QString());
+    QCOMPARE(shownAccount(), QString());
     ScopedDialogScript script;
     const fx::Printed p = fx::printWindow(FRrelatcaixa, "01/03/24", "31/03/24", {}, &script);
     QCOMPARE(p.messages, QStringList{"Escolha uma das contas para o Relatório"});
