@@ -29,10 +29,13 @@
 #include "registers/uncadastrorapido.h"
 #include "registers/unconsultaconta.h"
 #include "registers/unconsultaforcli.h"
+#include "reports/unrelatcaixa.h"
 #include "reports/unrelatdespesas.h"
+#include "reports/unrelatfluxo.h"
 #include "reports/unrelatpagar.h"
 #include "reports/unrelatreceber.h"
 #include "reports/unrelatreceitas.h"
+#include "reports/unrelattransfe.h"
 
 namespace {
 
@@ -62,13 +65,13 @@ void createAll()
     createWindow(FRusuario); // 2
     createWindow(FRprincipal); // 3
     createWindow(FRtitulos); // 4
-    // 5 FRrelattransfe
+    createWindow(FRrelattransfe); // 5
     createWindow(FRrelatreceitas); // 6
     createWindow(FRrelatreceber); // 7
     createWindow(FRrelatpagar); // 8
-    // 9 FRrelatfluxo
+    createWindow(FRrelatfluxo); // 9
     createWindow(FRrelatdespesas); // 10
-    // 11 FRrelatcaixa
+    createWindow(FRrelatcaixa); // 11
     createWindow(FRlancartransfe); // 12
     createWindow(FRlancarsaldoinicial); // 13
     createWindow(FRlancarreceitas); // 14
@@ -123,13 +126,13 @@ void destroyAll()
     destroyWindow(FRlancarreceitas);
     destroyWindow(FRlancarsaldoinicial);
     destroyWindow(FRlancartransfe);
-    // destroy FRrelatcaixa
+    destroyWindow(FRrelatcaixa);
     destroyWindow(FRrelatdespesas);
-    // destroy FRrelatfluxo
+    destroyWindow(FRrelatfluxo);
     destroyWindow(FRrelatpagar);
     destroyWindow(FRrelatreceber);
     destroyWindow(FRrelatreceitas);
-    // destroy FRrelattransfe
+    destroyWindow(FRrelattransfe);
     destroyWindow(FRtitulos);
     destroyWindow(FRprincipal);
     destroyWindow(FRusuario);

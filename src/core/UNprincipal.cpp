@@ -18,10 +18,13 @@
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
+#include "reports/unrelatcaixa.h"
 #include "reports/unrelatdespesas.h"
+#include "reports/unrelatfluxo.h"
 #include "reports/unrelatpagar.h"
 #include "reports/unrelatreceber.h"
 #include "reports/unrelatreceitas.h"
+#include "reports/unrelattransfe.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -233,8 +236,8 @@ void TFRprincipal::BTfinanceiro14Click() { dialogs::openDocument(AppPaths::manua
 void TFRprincipal::BTfinanceiro15Click() { dialogs::openDocument(QString::fromLatin1(TutorialAddress)); }
 void TFRprincipal::SpeedButton13Click() { FRrelatreceitas->showModal(); }
 void TFRprincipal::SpeedButton14Click() { FRrelatdespesas->showModal(); }
-void TFRprincipal::SpeedButton15Click() {}
+void TFRprincipal::SpeedButton15Click() { FRrelatcaixa->showModal(); }
 void TFRprincipal::SpeedButton16Click() { FRrelatreceber->showModal(); }
 void TFRprincipal::SpeedButton17Click() { FRrelatpagar->showModal(); }
-void TFRprincipal::SpeedButton18Click() {}
-void TFRprincipal::SpeedButton19Click() {}
+void TFRprincipal::SpeedButton18Click() { FRrelatfluxo->showModal(); }
+void TFRprincipal::SpeedButton19Click() { FRrelattransfe->showModal(); }

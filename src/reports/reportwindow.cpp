@@ -1,5 +1,8 @@
 #include "reports/reportwindow.h"
 
+#include "data/undatamodule1.h"
+#include "db/dataset.h"
+#include "db/field.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"
 #include "report/loader.h"
@@ -135,3 +138,21 @@ std::unique_ptr<report::Report> ReportWindow::loadTemplate(const QString &resour
 }
 
 void ReportWindow::preview(report::Report &report) { reports::previewReport(report, this); }
+
+db::ReadOnlyQuery *ReportWindow::makeQuery(const QString &name)
+{
+    return new db::ReadOnlyQuery(&DataModule1->Datamodule1, name, this);
+}
+
+void ReportWindow::rewriteSql(db::Dataset &query, const QStringList &lines)
+{
+    query.close();
+    query.sqlClear();
+    for (const QString &line : lines)
+        query.sqlAdd(line);
+}
+
+double ReportWindow::floatOf(db::Dataset &query, const QString &column)
+{
+    return query.fieldByName(column)->asFloat();
+}
