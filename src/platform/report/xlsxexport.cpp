@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <clocale>
+#include <locale.h>
 #include <map>
 #include <set>
 #include <xlsxwriter.h>
@@ -24,6 +26,31 @@ uint32_t rgb(const QColor &c)
 {
     return uint32_t(c.rgb() & 0xFFFFFF);
 }
+
+// The writer formats numbers with the C library, which follows the user's numeric locale
+// once the application object exists: under pt_BR it would write "1234,56" into the sheet,
+// which no spreadsheet reads. The numeric locale is "C" on this thread while a file is built.
+class CNumericLocale {
+public:
+    CNumericLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = nullptr;
+};
 
 class XlsxWriter {
 public:
@@ -200,6 +227,7 @@ bool exportXlsx(const PreparedReport &report, const QString &path, QString *erro
     AtomicFile out(path);
     if (!out.create(error))
         return false;
+    const CNumericLocale cNumbers;
     const QByteArray file = QFile::encodeName(out.tempPath());
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
