@@ -10,6 +10,9 @@ namespace dbschema {
 
 // Runs on a freshly created, empty database file.
 void build(db::Connection &connection);
+// Runs on every database file once it is open: brings a file made by an earlier version up
+// to date. Does nothing on a current one.
+void upgrade(db::Connection &connection);
 
 // The insert, modify and delete statements of a table in their fixed forms. nullSafeKey
 // matches the old key with "IS NULL" too (tables whose key the program never fills).

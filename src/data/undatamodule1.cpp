@@ -41,6 +41,7 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule1"));
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
+    dbschema::upgrade(Datamodule1);
     createDatasets();
     DataModuleCreate();
 }

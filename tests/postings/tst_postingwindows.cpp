@@ -164,6 +164,34 @@ private slots:
         QVERIFY(inBrowseMode(w));
     }
 
+    // A posting saved and then changed in the same showing keeps its ID, by which the day's
+    // open items are ordered.
+    void changeAfterSaveInOneShowingKeepsId_data()
+    {
+        addKinds();
+        kindRows();
+    }
+    void changeAfterSaveInOneShowingKeepsId()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, valueField);
+        PostingWindow *w = postingWindow(kind);
+        ScopedDialogScript script;
+        showWindow(w);
+        click(w->btnovo);
+        typeInto(w->valueEdit(), "10");
+        click(w->btsalvar);
+        const int id = w->DBid->text().toInt();
+        QCOMPARE(dbRow(id)["ID"].toInt(), id);
+        click(w->btalterar);
+        typeInto(w->valueEdit(), "12");
+        click(w->btsalvar);
+        QVERIFY(script.events().isEmpty());
+        const QVariantMap r = dbRow(id);
+        QCOMPARE(r[valueField].toDouble(), 12.0);
+        QCOMPARE(r["ID"].toInt(), id);
+    }
+
     void cancelShowsNewestPosting_data()
     {
         addKinds();
