@@ -3,6 +3,7 @@
 // typed cells with their display format, so totals can be summed in the spreadsheet.
 #include "report/atomicfile.h"
 #include "report/export.h"
+#include "report/fonts.h"
 #include "report/format.h"
 
 #include <QFile>
@@ -20,6 +21,12 @@ namespace {
 int key(double mm)
 {
     return qRound(mm * 10); // tenths of a millimetre absorb rounding noise
+}
+
+// Height of one line of the memo's text, padding included.
+double lineHeightMm(const Style &style)
+{
+    return textHeightMm(style, QStringLiteral("Ág"), 1000);
 }
 
 uint32_t rgb(const QColor &c)
@@ -146,16 +153,24 @@ void XlsxWriter::buildGrid()
     std::vector<lxw_row_t> breaks;
     for (const PreparedPage &page : m_report.pages) {
         std::map<int, double> tallestAt;
+        std::map<int, double> lineAt; // the tallest single line of text starting at a top edge
         for (const PreparedItem &item : page.items) {
             double &h = tallestAt[key(item.rect.top())];
             h = std::max(h, item.rect.height());
+            if (!item.text.isEmpty()) {
+                double &line = lineAt[key(item.rect.top())];
+                line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style)));
+            }
         }
         if (row > 0)
             breaks.push_back(lxw_row_t(row));
         std::map<int, int> rows;
         for (auto it = tallestAt.begin(); it != tallestAt.end(); ++it) {
             const auto next = std::next(it);
-            const double mm = next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second;
+            // Rows follow the report's vertical positions, but never so short that a text
+            // starting in them is cut where the preview shows it whole.
+            const double mm = std::max(next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second,
+                                       lineAt[it->first]);
             worksheet_set_row(m_ws, lxw_row_t(row), std::max(1.0, mm * 72.0 / 25.4), nullptr);
             rows[it->first] = row++;
         }
