@@ -83,6 +83,27 @@ const char *const kIndexes[] = {
     "CREATE INDEX IDX_CAIXA_CONTADATA ON CAIXA (CONTA, DATACAIXA)",
 };
 
+// CAIXA.ID follows ID_CAIXA. The ledger's modify statement writes every column back from
+// the row the program holds, and a row posted in the same showing holds ID null (nothing
+// reads it back), so the trigger fills it on updates as well as on inserts.
+void createCaixaIdTrigger(db::Connection &connection)
+{
+    connection.execute(QStringLiteral(
+        "CREATE TRIGGER CAIXA_BIU_ID FOR CAIXA ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS "
+        "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
+}
+
+bool hasTrigger(db::Connection &connection, const QString &name)
+{
+    db::ReadOnlyQuery q(&connection, QStringLiteral("schema_check"));
+    q.sqlAdd(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :name"));
+    q.paramByName(QStringLiteral("name")).setAsString(name);
+    q.open();
+    const bool found = q.fieldByName(QStringLiteral("N"))->asInteger() > 0;
+    q.close();
+    return found;
+}
+
 } // namespace
 
 QStringList indexStatements()
@@ -108,6 +129,24 @@ void addMissingIndexes(db::Connection &connection)
     for (const QString &sql : indexStatements())
         if (!present.contains(nameOf.match(sql).captured(1)))
             connection.execute(sql);
+}
+
+static void keepCaixaIdOnUpdates(db::Connection &connection)
+{
+    // Files made before the ledger's ID was kept on updates: replace the insert-only trigger
+    // and give back the IDs that changes have cleared since.
+    if (hasTrigger(connection, QStringLiteral("CAIXA_BIU_ID")))
+        return;
+    if (hasTrigger(connection, QStringLiteral("CAIXA_BI_ID")))
+        connection.execute(QStringLiteral("DROP TRIGGER CAIXA_BI_ID"));
+    createCaixaIdTrigger(connection);
+    connection.execute(QStringLiteral("UPDATE CAIXA SET ID = ID_CAIXA WHERE ID IS NULL"));
+}
+
+void upgrade(db::Connection &connection)
+{
+    addMissingIndexes(connection);
+    keepCaixaIdOnUpdates(connection);
 }
 
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
@@ -151,9 +190,7 @@ void build(db::Connection &connection)
 
     // The program never writes these two; the database numbers them so that the lists
     // ordered by them follow the order of posting.
-    connection.execute(QStringLiteral(
-        "CREATE TRIGGER CAIXA_BI_ID FOR CAIXA ACTIVE BEFORE INSERT POSITION 0 AS "
-        "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
+    createCaixaIdTrigger(connection);
     connection.execute(QStringLiteral(
         "CREATE TRIGGER PPA_BI_ID FOR PPA ACTIVE BEFORE INSERT POSITION 0 AS "
         "BEGIN IF (NEW.ID_PPA IS NULL) THEN "

@@ -10,6 +10,9 @@ namespace dbschema {
 
 // Runs on a freshly created, empty database file.
 void build(db::Connection &connection);
+// Runs on every database file once it is open: brings a file made by an earlier version up
+// to date. Does nothing on a current one.
+void upgrade(db::Connection &connection);
 
 // The CREATE INDEX statements of the schema.
 QStringList indexStatements();

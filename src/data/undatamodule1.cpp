@@ -45,7 +45,7 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule1"));
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
-    dbschema::addMissingIndexes(Datamodule1);
+    dbschema::upgrade(Datamodule1);
     createDatasets();
     DataModuleCreate();
 }

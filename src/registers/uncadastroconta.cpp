@@ -9,6 +9,7 @@
 #include "registers/unconsultaconta.h"
 
 #include <QLabel>
+#include <algorithm>
 
 TFRcadastroconta *FRcadastroconta = nullptr;
 
@@ -88,6 +89,8 @@ void TFRcadastroconta::FormShow()
     abrircontas();
     if (!DataModule1->contasCODIGOCONTA->isNull())
         calcularsaldo();
+    else
+        Painelsaldoinicial->hide(); // no account: no balance to show
 }
 
 void TFRcadastroconta::abrircontas()
@@ -105,7 +108,8 @@ void TFRcadastroconta::btnovoClick()
     abrircontas();
     contas->last(); // the highest code
     restaura();
-    const int highest = DataModule1->contasCODIGOCONTA->asInteger(); // 0 on an empty table
+    const int highest = std::max(DataModule1->contasCODIGOCONTA->asInteger(), // 0 on an empty table
+                                 highestLedgerAccount());
     contas->insert();
     DataModule1->contasCODIGOCONTA->setAsInteger(highest + 1);
     DataModule1->contasSALDOINICIAL->setAsFloat(0);
@@ -113,6 +117,19 @@ void TFRcadastroconta::btnovoClick()
     DataModule1->contasSALDOMAISLIMITE->setAsFloat(0);
     DataModule1->contasSOMASALDO->setAsString(QStringLiteral("S"));
     DBnomeconta->setFocus();
+}
+
+// Ledger rows name their account by code and keep it after the account is deleted; a new
+// account numbered below such a code would take over the deleted one's postings and opening
+// balance, so numbering goes on past every code the ledger still carries.
+int TFRcadastroconta::highestLedgerAccount()
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("QRcodigoconta"));
+    q.sqlAdd(QStringLiteral("select max(contacaixa) as codigo from CAIXA"));
+    q.open();
+    const int highest = q.fieldByName(QStringLiteral("codigo"))->asInteger(); // 0 on an empty ledger
+    q.close(); // a read holds a transaction until its cursor is released
+    return highest;
 }
 
 void TFRcadastroconta::btalterarClick()
