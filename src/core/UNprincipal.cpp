@@ -217,7 +217,7 @@ void TFRprincipal::MenuCadastroClick() { selectMenu(MenuCadastro); }
 void TFRprincipal::MenuConfigClick() { selectMenu(MenuConfig); }
 void TFRprincipal::MenuRelatoriosClick() { selectMenu(MenuRelatorios); }
 
-// Each page button opens one window modally. Windows still to be built open nothing yet.
+// Each page button opens one window modally.
 void TFRprincipal::BTfinanceiro1Click() { FRlancarreceitas->showModal(); }
 void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
 void TFRprincipal::BTfinanceiro3Click() { FRdashlivro->showModal(); }

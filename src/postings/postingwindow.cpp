@@ -97,11 +97,7 @@ void PostingWindow::buildLayout()
 
     QWidget *bar = windowlook::bottomBar(b, 390, 760, 50);
     auto button = [&](const QString &name, const QString &caption, int x) {
-        auto *p = new PanelButton(caption, bar);
-        p->setObjectName(name);
-        windowlook::barButton(p);
-        p->setGeometry(x, 8, 110, 34);
-        return p;
+        return windowlook::barButton(bar, name, caption, x, 110);
     };
     btnovo = button(QStringLiteral("btnovo"), QStringLiteral("NOVO"), 20);
     btalterar = button(QStringLiteral("btalterar"), QStringLiteral("ALTERAR"), 140);

@@ -113,11 +113,7 @@ void TFRlancarparcela::buildLayout()
 
     QWidget *bar = windowlook::bottomBar(b, 470, 760, 50);
     auto button = [&](const QString &name, const QString &caption, int x) {
-        auto *p = new PanelButton(caption, bar);
-        p->setObjectName(name);
-        windowlook::barButton(p);
-        p->setGeometry(x, 8, 220, 34);
-        return p;
+        return windowlook::barButton(bar, name, caption, x, 220);
     };
     BTgerar = button(QStringLiteral("BTgerar"), QStringLiteral("Gerar Previsão"), 20);
     BTlancar = button(QStringLiteral("BTlancar"), QStringLiteral("Lançar Contas a Pagar"), 260);

@@ -58,11 +58,7 @@ void TFRlancartransfe::buildLayout()
 
     QWidget *bar = windowlook::bottomBar(b, 280, 560, 50);
     auto button = [&](const QString &name, const QString &caption, int x) {
-        auto *p = new PanelButton(caption, bar);
-        p->setObjectName(name);
-        windowlook::barButton(p);
-        p->setGeometry(x, 8, 250, 34);
-        return p;
+        return windowlook::barButton(bar, name, caption, x, 250);
     };
     btnovo = button(QStringLiteral("btnovo"), QStringLiteral("LANÇAR TRANSFERÊNCIA"), 20);
     btcancelar = button(QStringLiteral("btcancelar"), QStringLiteral("CONSULTAR TRANSFERÊNCIA"), 290);
