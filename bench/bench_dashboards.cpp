@@ -22,7 +22,7 @@
 
 namespace {
 
-void report(const char *what, double program, double bare, double target)
+void printFigure(const char *what, double program, double bare, double target)
 {
     std::printf("%-44s %8.2f ms   bare %8.2f ms   ratio %5.2f   target %4.0f ms\n", what, program, bare,
                 bare > 0 ? program / bare : 0.0, target);
@@ -125,9 +125,9 @@ int main(int argc, char **argv)
                 qPrintable(livro->Label4->text()), qPrintable(livro->Label3->text()));
     livro->hide();
 
-    report("calendar month (layout, 2 queries, fill)", calendar, calendarBare, 50);
-    report("day's open items (list and totals)", items, itemsBare, 0);
-    report("account month (balance, totals, days)", account, accountBare, 150);
+    printFigure("calendar month (layout, 2 queries, fill)", calendar, calendarBare, 50);
+    printFigure("day's open items (list and totals)", items, itemsBare, 0);
+    printFigure("account month (balance, totals, days)", account, accountBare, 150);
 
     delete FRdashlivro;
     delete FRdashfluxo;

@@ -2,10 +2,16 @@
 
 #include "dashboards/calendardates.h"
 #include "dashboards/dashlook.h"
+#include "data/accountstatement.h"
 #include "data/undatamodule1.h"
+#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dblookupcombo.h"
 #include "forms/focusflow.h"
+#include "report/datasetview.h"
+#include "report/dialogpreview.h"
+#include "report/loader.h"
+#include "report/model.h"
 #include "text/systext.h"
 
 #include <QHeaderView>
@@ -14,6 +20,16 @@
 #include <QTableWidget>
 
 TFRdashlivro *FRdashlivro = nullptr;
+
+// Outside any namespace, as Qt's resource initialiser must be.
+static void initDashboardTemplates()
+{
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(dashboards);
+        done = true;
+    }
+}
 
 namespace {
 
@@ -46,7 +62,16 @@ TFRdashlivro::TFRdashlivro(QWidget *parent) : Form(parent)
     setObjectName(QStringLiteral("FRdashlivro"));
     setTitle(QStringLiteral("MOVIMENTAÇÃO DE CONTAS"));
     buildLayout();
+    initDashboardTemplates();
+    report::connectPreviewHooks();
+    qrtotal2 = new db::ReadOnlyQuery(&DataModule1->Datamodule1, QStringLiteral("qrtotal2"), this);
+    ibqRelatorio = new db::ReadOnlyQuery(&DataModule1->Datamodule1, QStringLiteral("ibqRelatorio"), this);
+    frxDBDataset1 = std::make_unique<report::DatasetView>(ibqRelatorio, QStringLiteral("frxDBDataset1"));
+    frpRelatorio = report::loadReport(QStringLiteral(":/dashboards/dashlivro.xml"));
+    frpRelatorio->addDataView(frxDBDataset1.get());
 }
+
+TFRdashlivro::~TFRdashlivro() = default;
 
 void TFRdashlivro::buildLayout()
 {
@@ -320,7 +345,31 @@ void TFRdashlivro::DBcontaChange()
     calcular();
 }
 
-// The month's print is added with the reports.
-void TFRdashlivro::BTimprimirClick() {}
+void TFRdashlivro::BTimprimirClick()
+{
+    // The whole month on display, whatever day datapainel holds.
+    const QDate referencia = systext::strToDate(datapainel);
+    const QDate inicio(referencia.year(), referencia.month(), 1);
+    const QDate fim(inicio.year(), inicio.month(), inicio.daysInMonth());
+
+    const QString conta = DBconta->displayText();
+    if (conta.isEmpty()) {
+        dialogs::showMessage(QStringLiteral("Escolha uma das contas para o Relatório"));
+        return;
+    }
+
+    const double saldoAnterior = accountstatement::openPreviousBalance(*QRsaldoanterior, conta, inicio);
+    const accountstatement::Totals totais = accountstatement::openTotals(*qrtotal2, conta, inicio, fim);
+    const double saldoFinal = totais.entradas + saldoAnterior - totais.saidas;
+
+    frpRelatorio->setMemoText(QStringLiteral("inicial"), systext::dateToStr(inicio));
+    frpRelatorio->setMemoText(QStringLiteral("final"), systext::dateToStr(fim));
+    frpRelatorio->setMemoText(QStringLiteral("Saldoanterior"), systext::formatMoney(saldoAnterior));
+    frpRelatorio->setMemoText(QStringLiteral("Saldofinal"), systext::formatMoney(saldoFinal));
+    frpRelatorio->setMemoText(QStringLiteral("conta"), conta);
+
+    accountstatement::openListing(*ibqRelatorio, conta, inicio, fim);
+    report::previewReport(*frpRelatorio, this);
+}
 
 void TFRdashlivro::Image2Click() { close(); }

@@ -1,10 +1,12 @@
 #pragma once
 // The account-movements view: one account, one month, day by day, with the balance before
 // the month, the month's entries and exits and a running balance. Every posting that names
-// the account counts, open or settled, of every kind.
+// the account counts, open or settled, of every kind. Its print states the month as the
+// account's settled postings only.
 #include "forms/form.h"
 
 #include <QString>
+#include <memory>
 
 class DBLookupCombo;
 class LabelButton;
@@ -15,11 +17,16 @@ class QTableWidget;
 namespace db {
 class ReadOnlyQuery;
 }
+namespace report {
+class DatasetView;
+class Report;
+}
 
 class TFRdashlivro : public Form {
     Q_OBJECT
 public:
     explicit TFRdashlivro(QWidget *parent = nullptr);
+    ~TFRdashlivro() override;
 
     LabelButton *Image2;
     DBLookupCombo *DBconta;
@@ -31,6 +38,11 @@ public:
     QLineEdit *EDano;
     LabelButton *BTimprimir;
     db::ReadOnlyQuery *QRsaldoanterior, *qrtotalmes, *qrtotaldia;
+    // The print's: the month's settled totals and its listing (QRsaldoanterior is shared
+    // with the view, which rewrites it at its next computation).
+    db::ReadOnlyQuery *qrtotal2, *ibqRelatorio;
+    std::unique_ptr<report::DatasetView> frxDBDataset1;
+    std::unique_ptr<report::Report> frpRelatorio;
 
     // The grid's cell at (column, row); row 0 is the heading row.
     QString Cells(int col, int row) const;

@@ -5,9 +5,9 @@
 #include "db/field.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"
+#include "report/dialogpreview.h"
 #include "report/loader.h"
 #include "report/model.h"
-#include "reports/reportpreview.h"
 #include "text/systext.h"
 
 #include <QLabel>
@@ -46,7 +46,7 @@ QPixmap closeCross()
 ReportWindow::ReportWindow(const QString &title, QWidget *parent) : Form(parent)
 {
     initReportTemplates();
-    reports::connectPreviewHooks();
+    report::connectPreviewHooks();
     setWindowTitle(title);
     buildFrame(title);
     setEnterMovesFocus(true);
@@ -137,7 +137,7 @@ std::unique_ptr<report::Report> ReportWindow::loadTemplate(const QString &resour
     return report::loadReport(resourcePath);
 }
 
-void ReportWindow::preview(report::Report &report) { reports::previewReport(report, this); }
+void ReportWindow::preview(report::Report &report) { report::previewReport(report, this); }
 
 db::ReadOnlyQuery *ReportWindow::makeQuery(const QString &name)
 {

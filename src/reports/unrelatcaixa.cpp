@@ -1,5 +1,6 @@
 #include "reports/unrelatcaixa.h"
 
+#include "data/accountstatement.h"
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
@@ -71,38 +72,17 @@ void TFRrelatcaixa::BTimprimirClick()
         return;
     }
 
-    rewriteSql(*QRsaldoanterior, {QStringLiteral("select (sum(entrada)-sum(saida))saldoanterior from caixa"),
-                                  QStringLiteral("where (datacaixa<:dtvence1) and pagamento=:pag and conta=:con")});
-    QRsaldoanterior->paramByName(QStringLiteral("dtvence1")).setAsDate(periodStart());
-    QRsaldoanterior->paramByName(QStringLiteral("pag")).setAsString(QStringLiteral("S"));
-    QRsaldoanterior->paramByName(QStringLiteral("con")).setAsString(conta);
-    QRsaldoanterior->open();
-
-    const QString inPeriod =
-        QStringLiteral("where (datacaixa>=:dtvence1) and (datacaixa<=:dtvence2) and pagamento=:pag and conta=:con");
-    auto setPeriodParams = [&](db::Dataset &q) {
-        q.paramByName(QStringLiteral("dtvence1")).setAsDate(periodStart());
-        q.paramByName(QStringLiteral("dtvence2")).setAsDate(periodEnd());
-        q.paramByName(QStringLiteral("pag")).setAsString(QStringLiteral("S"));
-        q.paramByName(QStringLiteral("con")).setAsString(conta);
-    };
-    rewriteSql(*qrtotal2, {QStringLiteral("select sum(saida)total,sum(entrada)total2 from caixa"), inPeriod});
-    setPeriodParams(*qrtotal2);
-    qrtotal2->open();
-
-    const double saldoAnterior = floatOf(*QRsaldoanterior, QStringLiteral("saldoanterior"));
-    const double saldoFinal = floatOf(*qrtotal2, QStringLiteral("total2")) + saldoAnterior
-                              - floatOf(*qrtotal2, QStringLiteral("total"));
+    const double saldoAnterior = accountstatement::openPreviousBalance(*QRsaldoanterior, conta, periodStart());
+    const accountstatement::Totals totais =
+        accountstatement::openTotals(*qrtotal2, conta, periodStart(), periodEnd());
+    const double saldoFinal = totais.entradas + saldoAnterior - totais.saidas;
 
     setParameters(*frpRelatorio, {{QStringLiteral("Inicial"), medtini->text()},
                                   {QStringLiteral("Final"), medtfim->text()},
                                   {QStringLiteral("Saldoanterior"), systext::formatMoney(saldoAnterior)},
                                   {QStringLiteral("Saldofinal"), systext::formatMoney(saldoFinal)}});
 
-    rewriteSql(*ibqRelatorio, {QStringLiteral("select * from caixa"), inPeriod,
-                               QStringLiteral("order by datacaixa, id_caixa")});
-    setPeriodParams(*ibqRelatorio);
-    ibqRelatorio->open();
+    accountstatement::openListing(*ibqRelatorio, conta, periodStart(), periodEnd());
 
     preview(*frpRelatorio);
 }
