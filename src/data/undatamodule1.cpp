@@ -1,7 +1,10 @@
 #include "data/undatamodule1.h"
 
 #include "data/dbschema.h"
+#include "error.h"
 #include "paths.h"
+
+#include <QDir>
 
 TDataModule1 *DataModule1 = nullptr;
 
@@ -41,6 +44,13 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule1"));
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
+    // A file that is a database but not a whole one of this program is refused here, rather
+    // than failing later, window by window, with the engine's words.
+    const QStringList missing = dbschema::missingObjects(Datamodule1);
+    if (!missing.isEmpty())
+        throw tavarel::DatabaseError(
+            QStringLiteral("O arquivo %1 não é um banco de dados completo do Tavarel. Falta: %2.")
+                .arg(QDir::toNativeSeparators(AppPaths::databaseFile()), missing.join(QStringLiteral(", "))));
     createDatasets();
     DataModuleCreate();
 }

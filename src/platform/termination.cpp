@@ -19,6 +19,8 @@ sigset_t terminationSignals()
     return set;
 }
 
+bool g_mainLoopRunning = false;
+
 } // namespace
 
 namespace termination {
@@ -43,8 +45,21 @@ void quitOnSignals()
         signalfd_siginfo info;
         while (::read(fd, &info, sizeof info) == sizeof info) {
         }
-        QCoreApplication::quit();
+        // Before the main loop runs, quit() does nothing; the only loop then is a start-up
+        // message's, which exit() ends.
+        if (g_mainLoopRunning)
+            QCoreApplication::quit();
+        else
+            QCoreApplication::exit(1);
     });
+}
+
+int exec()
+{
+    g_mainLoopRunning = true;
+    const int code = QCoreApplication::exec();
+    g_mainLoopRunning = false;
+    return code;
 }
 
 } // namespace termination

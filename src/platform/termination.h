@@ -11,7 +11,10 @@ namespace termination {
 // First thing in main(), before any thread exists, so that every thread inherits the mask.
 void blockSignals();
 // After the application object exists: a signal received from then on (or already pending)
-// asks the application to quit.
+// asks the application to quit; while a message is shown before the main loop runs (a
+// start-up failure), it closes that message.
 void quitOnSignals();
+// Runs the application's main loop.
+int exec();
 
 } // namespace termination

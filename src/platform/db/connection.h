@@ -20,10 +20,11 @@ public:
     // (main() does it first thing); later calls do nothing.
     static void prepareEngineEnvironment();
 
-    // Opens the file. When it does not exist, creates it and runs buildSchema on the new,
-    // open database; if that fails the half-made file is removed. Raises DatabaseError with
-    // a message that names the file (engine library missing, file unreadable or damaged,
-    // file already opened by another running copy of the program).
+    // Opens the file. Given a schema builder and no file, first builds a new one (see
+    // ensureDatabaseFile): created under a temporary name, buildSchema run on it, and named
+    // only once complete. Raises DatabaseError with a message that names the file (engine
+    // library missing, file unreadable, damaged or not a database, file already opened by
+    // another running copy of the program, no room or no permission to create it).
     void open(const QString &path, const SchemaBuilder &buildSchema = {});
     void close();
     bool isOpen() const;
@@ -39,7 +40,8 @@ public:
     const QString &connectionName() const { return m_name; }
 
 private:
-    static void createDatabaseFile(const QString &path);
+    static void createEmptyDatabase(const QString &path);
+    void attach(const QString &path);
 
     QString m_name;
     QString m_path;
