@@ -31,6 +31,7 @@ db::Field *addField(db::Dataset *ds, const char *column, const char *type, int s
     if (f.contains(QLatin1Char('M'))) {
         field->displayFormat = QStringLiteral("#,##0.00");
         field->editFormat = QStringLiteral("###0.00");
+        field->amount = true;
     }
     if (f.contains(QLatin1Char('D')))
         field->editMask = QStringLiteral("!99/99/00;1;_");
