@@ -26,6 +26,17 @@ public:
         }
     }
 
+    // Changes to the child's environment, before start().
+    void setEnvironment(const QString &name, const QString &value)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+        m_process.setProcessEnvironment(env);
+    }
+
     static QString binary() { return qEnvironmentVariable("TAVAREL_TEST_BINARY_DIR") + "/tavarel"; }
 
     bool start()

@@ -92,7 +92,7 @@ private slots:
             if (whenFileAppears.isEmpty()) {
                 QElapsedTimer clock;
                 clock.start();
-                QTest::qWaitFor([&] { return clock.elapsed() >= afterMs; }, afterMs + 1000);
+                QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() >= afterMs; }, afterMs + 1000));
             } else {
                 const QString watched = whenFileAppears == "database" ? database : db::buildingFileName(database);
                 QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(watched); }, 60000));

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/databasefile.h"
+#include "db/enginefolder.h"
 #include "error.h"
 #include "oserror.h"
 
@@ -140,16 +141,8 @@ void Connection::prepareEngineEnvironment()
     done = true;
     // The engine's default lock folder (/tmp/firebird) belongs to whoever created it first;
     // a folder of our own per user avoids "permission denied" on shared machines.
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK")); // the engine will not create it
-        return;
-    }
-    const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder = base.isEmpty()
-        ? QDir::tempPath() + QStringLiteral("/tavarel-firebird-%1").arg(getuid())
-        : base + QStringLiteral("/tavarel-firebird");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = engineLockFolder();
+    removeLeftTraceFiles(folder);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
