@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 class ProgramRun {
 public:
@@ -36,6 +37,9 @@ public:
             env.insert(name, value);
         m_process.setProcessEnvironment(env);
     }
+
+    // Runs in the child between fork and exec (drop privileges, set a resource limit).
+    void setChildSetup(const std::function<void()> &setup) { m_process.setChildProcessModifier(setup); }
 
     static QString binary() { return qEnvironmentVariable("TAVAREL_TEST_BINARY_DIR") + "/tavarel"; }
 

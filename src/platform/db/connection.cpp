@@ -146,7 +146,7 @@ void Connection::prepareEngineEnvironment()
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
-void Connection::createEmptyDatabase(const QString &path)
+void Connection::createEmptyDatabase(const QString &path, const QString &shownAs)
 {
     FbClient &fb = fbclient();
     if (!fb.load())
@@ -165,7 +165,7 @@ void Connection::createEmptyDatabase(const QString &path)
         const int err = FbClient::systemError(status);
         const QString reason = err ? oserror::reason(err) : oserror::reasonInText(text);
         throw tavarel::DatabaseError(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
-                                         .arg(QDir::toNativeSeparators(path),
+                                         .arg(QDir::toNativeSeparators(shownAs),
                                               reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(reason, text)));
     }
     fb.detach(status, &handle);
@@ -184,7 +184,7 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
 
     if (buildSchema)
         ensureDatabaseFile(path, [&](const QString &building) {
-            createEmptyDatabase(building);
+            createEmptyDatabase(building, path);
             try {
                 Connection connection;
                 connection.open(building);

@@ -40,7 +40,8 @@ public:
     const QString &connectionName() const { return m_name; }
 
 private:
-    static void createEmptyDatabase(const QString &path);
+    // Raises DatabaseError naming the file as `shownAs` (the name the user knows).
+    static void createEmptyDatabase(const QString &path, const QString &shownAs);
     void attach(const QString &path);
 
     QString m_name;
