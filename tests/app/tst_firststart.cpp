@@ -118,13 +118,17 @@ private slots:
             ProgramRun a(home.path()), b(home.path());
             QVERIFY(a.start());
             QVERIFY(b.start());
+            // Signalled only once the loser has spoken: a copy still waiting for the other to
+            // finish building would end on the signal instead.
+            const QString inUse = "já está aberto por outra cópia do Tavarel";
+            QVERIFY(QTest::qWaitFor([&] { return a.errorOutput().contains(inUse) || b.errorOutput().contains(inUse); },
+                                    60000));
             const int codeA = a.endWith(SIGTERM);
             const int codeB = b.endWith(SIGTERM);
             // One copy works, the other is told the database is in use.
             QCOMPARE(QSet<int>({codeA, codeB}), QSet<int>({0, 1}));
             ProgramRun &loser = codeA == 1 ? a : b;
-            QVERIFY2(loser.errorOutput().contains("já está aberto por outra cópia do Tavarel"),
-                     qPrintable(loser.errorOutput()));
+            QVERIFY2(loser.errorOutput().contains(inUse), qPrintable(loser.errorOutput()));
             QCOMPARE(startingDataOf(databaseIn(home)), complete);
             QCOMPARE(QDir(home.path() + "/Tavarel").entryList(QDir::Files), QStringList{"BASEDADOS.FDB"});
         }
@@ -142,6 +146,12 @@ private slots:
         builder.signal(SIGSTOP);
         QVERIFY(waiter.start());
         QVERIFY2(waiter.waitForErrorOutput("aguardando"), qPrintable(waiter.errorOutput()));
+        // A signal ends a copy that is waiting, too.
+        ProgramRun ended(home.path());
+        QVERIFY(ended.start());
+        QVERIFY(ended.waitForErrorOutput("aguardando"));
+        QCOMPARE(ended.endWith(SIGTERM), 1);
+        QVERIFY(ended.errorOutput().contains("foi interrompida"));
         QVERIFY(QFileInfo::exists(building));
         QVERIFY(!QFileInfo::exists(database));
         builder.signal(SIGCONT);

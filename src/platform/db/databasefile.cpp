@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +23,16 @@ namespace {
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The program keeps the termination signals blocked and reads them in its event loop,
+// which does not run yet while this waits: a pending one ends the wait.
+bool terminationPending()
+{
+    sigset_t pending;
+    return ::sigpending(&pending) == 0
+        && (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1
+            || sigismember(&pending, SIGHUP) == 1);
+}
 
 // An exclusive lock on the folder itself (no lock file to be left behind); the kernel drops
 // it when the process ends, however it ends.
@@ -48,6 +59,11 @@ public:
             QThread::msleep(20);
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
                 return;
+            if (terminationPending()) {
+                ::close(m_fd);
+                throw tavarel::DatabaseError(
+                    QStringLiteral("A abertura do banco de dados %1 foi interrompida.").arg(shown(database)));
+            }
         }
         ::close(m_fd);
         throw tavarel::DatabaseError(
