@@ -54,6 +54,18 @@ void quitOnSignals()
     });
 }
 
+bool pending()
+{
+    sigset_t waiting;
+    if (sigpending(&waiting) != 0)
+        return false;
+    const sigset_t set = terminationSignals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&set, sig) == 1 && sigismember(&waiting, sig) == 1)
+            return true;
+    return false;
+}
+
 int exec()
 {
     g_mainLoopRunning = true;

@@ -14,6 +14,9 @@ void blockSignals();
 // asks the application to quit; while a message is shown before the main loop runs (a
 // start-up failure), it closes that message.
 void quitOnSignals();
+// Whether a termination signal waits to be read: work that runs before any event loop and
+// may take long checks it to stop early.
+bool pending();
 // Runs the application's main loop.
 int exec();
 

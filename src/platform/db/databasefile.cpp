@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "oserror.h"
+#include "termination.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,16 +23,6 @@ namespace {
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-// The program keeps the termination signals blocked and reads them in its event loop,
-// which does not run yet while this waits: a pending one ends the wait.
-bool terminationPending()
-{
-    sigset_t pending;
-    return ::sigpending(&pending) == 0
-        && (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1
-            || sigismember(&pending, SIGHUP) == 1);
-}
 
 // An exclusive lock on the folder itself (no lock file to be left behind); the kernel drops
 // it when the process ends, however it ends.
@@ -59,7 +49,8 @@ public:
             QThread::msleep(20);
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
                 return;
-            if (terminationPending()) {
+            // The event loop that reads termination signals does not run yet.
+            if (termination::pending()) {
                 ::close(m_fd);
                 throw tavarel::DatabaseError(
                     QStringLiteral("A abertura do banco de dados %1 foi interrompida.").arg(shown(database)));
