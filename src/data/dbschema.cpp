@@ -104,6 +104,26 @@ bool hasTrigger(db::Connection &connection, const QString &name)
     return found;
 }
 
+QStringList generators()
+{
+    QStringList list;
+#define GENERATOR(ds, name, key) list << QStringLiteral(#name);
+#include "data/datamodule_schema.def"
+    return list;
+}
+
+// The names of one kind of object the database holds, from its system tables.
+QSet<QString> namesIn(db::Connection &connection, const QString &sql)
+{
+    QSet<QString> names;
+    db::ReadOnlyQuery query(&connection, QStringLiteral("schema"));
+    query.setSql(sql);
+    query.open();
+    for (; !query.eof(); query.next())
+        names << query.fields().front()->asString().trimmed();
+    return names;
+}
+
 } // namespace
 
 QStringList indexStatements()
@@ -149,6 +169,30 @@ void upgrade(db::Connection &connection)
     keepCaixaIdOnUpdates(connection);
 }
 
+QStringList missingObjects(db::Connection &connection)
+{
+    const QSet<QString> tableNames = namesIn(connection, QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    const QSet<QString> columnNames = namesIn(connection, QStringLiteral(
+        "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"));
+    const QSet<QString> generatorNames = namesIn(connection, QStringLiteral(
+        "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS"));
+    QStringList missing;
+    for (const Table &t : tables()) {
+        if (!tableNames.contains(t.name)) {
+            missing << QStringLiteral("tabela %1").arg(t.name);
+            continue;
+        }
+        for (const Column &c : t.columns)
+            if (!columnNames.contains(t.name + QLatin1Char('.') + c.name))
+                missing << QStringLiteral("coluna %1.%2").arg(t.name, c.name);
+    }
+    for (const QString &gen : generators())
+        if (!generatorNames.contains(gen))
+            missing << QStringLiteral("gerador %1").arg(gen);
+    return missing;
+}
+
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
                                       const QString &key, bool nullSafeKey)
 {
@@ -181,9 +225,8 @@ void build(db::Connection &connection)
         connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", "))));
     }
 
-    for (const char *gen : {"GEN_USUARIO_ID", "GEN_CAIXA_ID", "GEN_EMPRESAS_ID", "GEN_PLANODECONTAS_ID",
-                            "GEN_PLANODECONTAS2_ID", "GEN_CADASTRO_ID"})
-        connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(QLatin1String(gen)));
+    for (const QString &gen : generators())
+        connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(gen));
 
     for (const QString &sql : indexStatements())
         connection.execute(sql);

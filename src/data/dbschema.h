@@ -19,6 +19,10 @@ QStringList indexStatements();
 // Creates the schema's indexes that an existing file lacks (one made before they were added).
 void addMissingIndexes(db::Connection &connection);
 
+// What the program needs and the open database lacks, each named as the user is told it
+// ("tabela CAIXA", "coluna CAIXA.ID", "gerador GEN_CAIXA_ID"); empty when nothing is missing.
+QStringList missingObjects(db::Connection &connection);
+
 // The insert, modify and delete statements of a table in their fixed forms. nullSafeKey
 // matches the old key with "IS NULL" too (tables whose key the program never fills).
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,

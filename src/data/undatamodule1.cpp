@@ -32,6 +32,7 @@ db::Field *addField(db::Dataset *ds, const char *column, const char *type, int s
     if (f.contains(QLatin1Char('M'))) {
         field->displayFormat = QStringLiteral("#,##0.00");
         field->editFormat = QStringLiteral("###0.00");
+        field->amount = true;
     }
     if (f.contains(QLatin1Char('D')))
         field->editMask = QStringLiteral("!99/99/00;1;_");
@@ -45,6 +46,13 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule1"));
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
+    // A file that is a database but not a whole one of this program is refused here, rather
+    // than failing later, window by window, with the engine's words.
+    const QStringList missing = dbschema::missingObjects(Datamodule1);
+    if (!missing.isEmpty())
+        throw tavarel::DatabaseError(
+            QStringLiteral("O arquivo %1 não é um banco de dados completo do Tavarel. Falta: %2.")
+                .arg(QDir::toNativeSeparators(AppPaths::databaseFile()), missing.join(QStringLiteral(", "))));
     dbschema::upgrade(Datamodule1);
     createDatasets();
     DataModuleCreate();

@@ -84,6 +84,10 @@ private slots:
             row("negative", QStringLiteral("-5"), kZero, false, 0);
             row("not a number", QStringLiteral("12x"), QString(), true, 0);
             row("typed, saved without leaving", QStringLiteral("150,5"), QString(), false, 150.5);
+            row("largest amount", QStringLiteral("999999999999,99"), QString(), false, 999999999999.99);
+            row("cents a double cannot hold", QStringLiteral("1000000000000000,01"), QString(), true, 0);
+            row("beyond any integer", QStringLiteral("99999999999999999999"), QString(), true, 0);
+            row("a tenth of a cent", QStringLiteral("0,001"), QString(), true, 0);
         }
     }
     void valueRulesAtSave()
@@ -528,7 +532,8 @@ private slots:
         typeInto(w->DBhistorico, "conta de luz");
         typeInto(w->valueEdit(), "75,25");
         click(w->btsalvar);
-        QCOMPARE(script.errors().size(), 1);
+        QCOMPARE(script.errors(), QStringList{"O campo DATACAIXA (tabela CAIXA) é obrigatório e está vazio: "
+                                              "preencha-o antes de salvar."});
         QVERIFY(script.messages().isEmpty());
         QVERIFY(dbRows().isEmpty());
         QCOMPARE(caixaState(), db::DatasetState::Insert);

@@ -25,10 +25,11 @@ public:
     // (main() does it first thing); later calls do nothing.
     static void prepareEngineEnvironment();
 
-    // Opens the file. When it does not exist, creates it and runs buildSchema on the new,
-    // open database; if that fails the half-made file is removed. Raises DatabaseError with
-    // a message that names the file (engine library missing, file unreadable or damaged,
-    // file already opened by another running copy of the program).
+    // Opens the file. Given a schema builder and no file, first builds a new one (see
+    // ensureDatabaseFile): created under a temporary name, buildSchema run on it, and named
+    // only once complete. Raises DatabaseError with a message that names the file (engine
+    // library missing, file unreadable, damaged or not a database, file already opened by
+    // another running copy of the program, no room or no permission to create it).
     void open(const QString &path, const SchemaBuilder &buildSchema = {});
     // Closes every dataset on the connection first (a read cursor holds a transaction, and
     // the engine keeps the file open while one lives), then detaches from the database.
@@ -63,6 +64,10 @@ private:
     void withdraw(Dataset *dataset);
 
     static void createDatabaseFile(const QString &path);
+
+    // Raises DatabaseError naming the file as `shownAs` (the name the user knows).
+    static void createEmptyDatabase(const QString &path, const QString &shownAs);
+    void attach(const QString &path);
 
     QString m_name;
     QString m_path;

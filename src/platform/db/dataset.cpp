@@ -260,7 +260,15 @@ bool Dataset::fetchOne()
     if (!m_cursor)
         return false;
     if (!m_cursor->next()) {
+        // The end of the rows, or a row the engine could not produce. In the second case the
+        // rows held are not the result, and nothing may go on showing them as if they were.
+        const QSqlError error = m_cursor->lastError();
         releaseCursor();
+        if (error.type() != QSqlError::NoError) {
+            close();
+            throw tavarel::DatabaseError(
+                QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusal(error)));
+        }
         return false;
     }
     Row row(int(m_fields.size()));

@@ -101,7 +101,8 @@ public:
     // --- Rows without moving the cursor (grids read only what they show)
     int fetchedCount() const { return int(m_rows.size()); }
     bool allFetched() const { return !m_cursor; }
-    // Fetches until at least `count` rows are held or the result ends.
+    // Fetches until at least `count` rows are held or the result ends. Every fetch raises
+    // DatabaseError when the engine fails on a row, after closing the dataset.
     void fetchUpTo(int count);
     QVariant valueAt(int row, const Field *field) const;
 
