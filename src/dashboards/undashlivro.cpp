@@ -6,6 +6,7 @@
 #include "data/undatamodule1.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
+#include "forms/windowlook.h"
 #include "forms/dblookupcombo.h"
 #include "forms/focusflow.h"
 #include "report/datasetview.h"
@@ -167,12 +168,7 @@ void TFRdashlivro::buildLayout()
 
     BTimprimir = new LabelButton(QStringLiteral("Imprimir"), b);
     BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
-    BTimprimir->setAlignment(Qt::AlignCenter);
-    BTimprimir->setColor(tcolor(33023));
-    BTimprimir->setFontColor(Qt::white);
-    QFont f = BTimprimir->font();
-    f.setBold(true);
-    BTimprimir->setFont(f);
+    windowlook::actionLabel(BTimprimir);
     BTimprimir->setGeometry(gx + 3 * colunaLargura + 20, yt - 4, colunaLargura - 20, 32);
     BTimprimir->setOnClick([this] { BTimprimirClick(); });
 
