@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     termination::blockSignals();
@@ -20,12 +22,16 @@ int main(int argc, char *argv[])
     try {
         startup::createAll();
     } catch (const tavarel::Error &e) {
+        startup::destroyAll(); // whatever was made, the database among it, is closed first
+        // Also on the terminal, for whoever started the program from one.
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        std::fflush(stderr);
         dialogs::showMessage(e.message());
         return 1;
     }
     // The login window is the main form: the message loop shows it first.
     FRusuario->show();
-    const int code = app.exec();
+    const int code = termination::exec();
     startup::destroyAll(); // closes the datasets and detaches the database cleanly
     return code;
 }

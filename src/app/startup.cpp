@@ -1,27 +1,41 @@
 #include "app/startup.h"
 
 #include "core/UNprincipal.h"
+#include "core/unbackup.h"
+#include "core/uncadastroempresa.h"
+#include "core/uncadastrousuario.h"
+#include "core/unconsultausuario.h"
 #include "data/undatamodule1.h"
 #include "core/unusuario.h"
+#include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
+#include "dashboards/untitulos.h"
 #include "postings/unbaixartitulo.h"
 #include "postings/unconsultacontaspag.h"
 #include "postings/unconsultacontasrec.h"
 #include "postings/unconsultadespesas.h"
 #include "postings/unconsultareceitas.h"
+#include "postings/unconsultatransfe.h"
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancarsaldoinicial.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
 #include "registers/uncadastrorapido.h"
 #include "registers/unconsultaconta.h"
 #include "registers/unconsultaforcli.h"
+#include "reports/unrelatcaixa.h"
 #include "reports/unrelatdespesas.h"
+#include "reports/unrelatfluxo.h"
 #include "reports/unrelatpagar.h"
 #include "reports/unrelatreceber.h"
 #include "reports/unrelatreceitas.h"
+#include "reports/unrelattransfe.h"
 
 namespace {
 
@@ -50,37 +64,37 @@ void createAll()
     // Windows not built yet keep their place in the order as comments.
     createWindow(FRusuario); // 2
     createWindow(FRprincipal); // 3
-    // 4 FRtitulos
-    // 5 FRrelattransfe
+    createWindow(FRtitulos); // 4
+    createWindow(FRrelattransfe); // 5
     createWindow(FRrelatreceitas); // 6
     createWindow(FRrelatreceber); // 7
     createWindow(FRrelatpagar); // 8
-    // 9 FRrelatfluxo
+    createWindow(FRrelatfluxo); // 9
     createWindow(FRrelatdespesas); // 10
-    // 11 FRrelatcaixa
-    // 12 FRlancartransfe
-    // 13 FRlancarsaldoinicial
+    createWindow(FRrelatcaixa); // 11
+    createWindow(FRlancartransfe); // 12
+    createWindow(FRlancarsaldoinicial); // 13
     createWindow(FRlancarreceitas); // 14
-    // 15 FRlancarparcela
+    createWindow(FRlancarparcela); // 15
     createWindow(FRlancardespesas); // 16
     createWindow(FRlancarcontasrec); // 17
     createWindow(FRlancarcontaspag); // 18
-    // 19 FRdashlivro
-    // 20 FRdashfluxo
-    // 21 FRconsultausuario
-    // 22 FRconsultatransfe
+    createWindow(FRdashlivro); // 19
+    createWindow(FRdashfluxo); // 20
+    createWindow(FRconsultausuario); // 21
+    createWindow(FRconsultatransfe); // 22
     createWindow(FRconsultareceitas); // 23
     createWindow(FRconsultadespesas); // 24
     createWindow(FRconsultacontaspag); // 25
     createWindow(FRconsultaconta); // 26
-    // 27 FRcadastrousuario
+    createWindow(FRcadastrousuario); // 27
     createWindow(FRcadastrorapido); // 28
     createWindow(FRcadastroplano); // 29
     createWindow(FRcadastroforcli); // 30
-    // 31 FRcadastroempresa
+    createWindow(FRcadastroempresa); // 31
     createWindow(FRcadastroconta); // 32
     createWindow(FRbaixartitulo); // 33
-    // 34 FRbackup
+    createWindow(FRbackup); // 34
     createWindow(FRconsultacontasrec); // 35
     createWindow(FRconsultaforcli); // 36
 }
@@ -89,37 +103,37 @@ void destroyAll()
 {
     destroyWindow(FRconsultaforcli);
     destroyWindow(FRconsultacontasrec);
-    // destroy FRbackup
+    destroyWindow(FRbackup);
     destroyWindow(FRbaixartitulo);
     destroyWindow(FRcadastroconta);
-    // destroy FRcadastroempresa
+    destroyWindow(FRcadastroempresa);
     destroyWindow(FRcadastroforcli);
     destroyWindow(FRcadastroplano);
     destroyWindow(FRcadastrorapido);
-    // destroy FRcadastrousuario
+    destroyWindow(FRcadastrousuario);
     destroyWindow(FRconsultaconta);
     destroyWindow(FRconsultacontaspag);
     destroyWindow(FRconsultadespesas);
     destroyWindow(FRconsultareceitas);
-    // destroy FRconsultatransfe
-    // destroy FRconsultausuario
-    // destroy FRdashfluxo
-    // destroy FRdashlivro
+    destroyWindow(FRconsultatransfe);
+    destroyWindow(FRconsultausuario);
+    destroyWindow(FRdashfluxo);
+    destroyWindow(FRdashlivro);
     destroyWindow(FRlancarcontaspag);
     destroyWindow(FRlancarcontasrec);
     destroyWindow(FRlancardespesas);
-    // destroy FRlancarparcela
+    destroyWindow(FRlancarparcela);
     destroyWindow(FRlancarreceitas);
-    // destroy FRlancarsaldoinicial
-    // destroy FRlancartransfe
-    // destroy FRrelatcaixa
+    destroyWindow(FRlancarsaldoinicial);
+    destroyWindow(FRlancartransfe);
+    destroyWindow(FRrelatcaixa);
     destroyWindow(FRrelatdespesas);
-    // destroy FRrelatfluxo
+    destroyWindow(FRrelatfluxo);
     destroyWindow(FRrelatpagar);
     destroyWindow(FRrelatreceber);
     destroyWindow(FRrelatreceitas);
-    // destroy FRrelattransfe
-    // destroy FRtitulos
+    destroyWindow(FRrelattransfe);
+    destroyWindow(FRtitulos);
     destroyWindow(FRprincipal);
     destroyWindow(FRusuario);
     delete DataModule1;

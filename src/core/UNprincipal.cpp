@@ -1,5 +1,10 @@
 #include "core/UNprincipal.h"
 
+#include "core/unbackup.h"
+#include "core/uncadastroempresa.h"
+#include "core/uncadastrousuario.h"
+#include "dashboards/undashfluxo.h"
+#include "dashboards/undashlivro.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
@@ -7,14 +12,19 @@
 #include "postings/unlancarcontaspag.h"
 #include "postings/unlancarcontasrec.h"
 #include "postings/unlancardespesas.h"
+#include "postings/unlancarparcela.h"
 #include "postings/unlancarreceitas.h"
+#include "postings/unlancartransfe.h"
 #include "registers/uncadastroconta.h"
 #include "registers/uncadastroforcli.h"
 #include "registers/uncadastroplano.h"
+#include "reports/unrelatcaixa.h"
 #include "reports/unrelatdespesas.h"
+#include "reports/unrelatfluxo.h"
 #include "reports/unrelatpagar.h"
 #include "reports/unrelatreceber.h"
 #include "reports/unrelatreceitas.h"
+#include "reports/unrelattransfe.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -207,27 +217,27 @@ void TFRprincipal::MenuCadastroClick() { selectMenu(MenuCadastro); }
 void TFRprincipal::MenuConfigClick() { selectMenu(MenuConfig); }
 void TFRprincipal::MenuRelatoriosClick() { selectMenu(MenuRelatorios); }
 
-// Each page button opens one window modally. Windows still to be built open nothing yet.
+// Each page button opens one window modally.
 void TFRprincipal::BTfinanceiro1Click() { FRlancarreceitas->showModal(); }
 void TFRprincipal::BTfinanceiro2Click() { FRlancardespesas->showModal(); }
-void TFRprincipal::BTfinanceiro3Click() {}
+void TFRprincipal::BTfinanceiro3Click() { FRdashlivro->showModal(); }
 void TFRprincipal::BTfinanceiro4Click() { FRlancarcontasrec->showModal(); }
 void TFRprincipal::BTfinanceiro5Click() { FRlancarcontaspag->showModal(); }
-void TFRprincipal::BTfinanceiro6Click() {}
-void TFRprincipal::BTfinanceiro8Click() {}
-void TFRprincipal::BTfinanceiro9Click() {}
+void TFRprincipal::BTfinanceiro6Click() { FRdashfluxo->showModal(); }
+void TFRprincipal::BTfinanceiro8Click() { FRlancartransfe->showModal(); }
+void TFRprincipal::BTfinanceiro9Click() { FRlancarparcela->showModal(); }
 void TFRprincipal::BTcadastro1Click() { FRcadastroforcli->showModal(); }
 void TFRprincipal::BTcadastro3Click() { FRcadastroconta->showModal(); }
-void TFRprincipal::BTcadastro4Click() {}
+void TFRprincipal::BTcadastro4Click() { FRcadastroempresa->showModal(); }
 void TFRprincipal::BTcadastro2Click() { FRcadastroplano->showModal(); }
-void TFRprincipal::BTfinanceiro12Click() {}
-void TFRprincipal::BTfinanceiro13Click() {}
+void TFRprincipal::BTfinanceiro12Click() { FRcadastrousuario->showModal(); }
+void TFRprincipal::BTfinanceiro13Click() { FRbackup->showModal(); }
 void TFRprincipal::BTfinanceiro14Click() { dialogs::openDocument(AppPaths::manualDir()); }
 void TFRprincipal::BTfinanceiro15Click() { dialogs::openDocument(QString::fromLatin1(TutorialAddress)); }
 void TFRprincipal::SpeedButton13Click() { FRrelatreceitas->showModal(); }
 void TFRprincipal::SpeedButton14Click() { FRrelatdespesas->showModal(); }
-void TFRprincipal::SpeedButton15Click() {}
+void TFRprincipal::SpeedButton15Click() { FRrelatcaixa->showModal(); }
 void TFRprincipal::SpeedButton16Click() { FRrelatreceber->showModal(); }
 void TFRprincipal::SpeedButton17Click() { FRrelatpagar->showModal(); }
-void TFRprincipal::SpeedButton18Click() {}
-void TFRprincipal::SpeedButton19Click() {}
+void TFRprincipal::SpeedButton18Click() { FRrelatfluxo->showModal(); }
+void TFRprincipal::SpeedButton19Click() { FRrelattransfe->showModal(); }

@@ -128,6 +128,7 @@ void TFRusuario::buildLayout()
     forms::onExit(EDusuario, [this] { EDusuarioExit(); });
     forms::onExit(EDsenha, [this] { EDsenhaExit(); });
     forms::onExit(EDsenha1, [this] { EDsenhaExit(); });
+    forms::onEnter(EDsenha, [this] { m_refused = false; });
 
     // Centred on the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -138,6 +139,7 @@ void TFRusuario::buildLayout()
 
 void TFRusuario::FormShow()
 {
+    m_refused = false;
     EDusuario->setFocus();
     db::Dataset *usuarios = DataModule1->usuarios;
     usuarios->close();
@@ -157,7 +159,11 @@ void TFRusuario::EDusuarioExit()
     DataModule1->usuarios->locate(QStringLiteral("USUARIO"), EDusuario->text());
 }
 
-void TFRusuario::EDsenhaExit() { acessar(); }
+void TFRusuario::EDsenhaExit()
+{
+    if (!m_refused)
+        acessar();
+}
 
 void TFRusuario::Panel2Click() { acessar(); }
 
@@ -171,6 +177,7 @@ void TFRusuario::acessar()
         hide();
         return;
     }
+    m_refused = true;
     EDusuario->setText(QString());
     EDsenha->setText(QString());
     EDusuario->setFocus();

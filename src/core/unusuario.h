@@ -34,6 +34,11 @@ protected:
 private:
     void buildLayout();
     void acessar();
+
+    // Set by a refused attempt until the password edit is entered again: the focus that the
+    // refusal sends back to the user name leaves a password edit once more, and that leave
+    // must not try the emptied edits as a login of their own.
+    bool m_refused = false;
 };
 
 extern TFRusuario *FRusuario;

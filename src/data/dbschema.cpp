@@ -1,7 +1,12 @@
 #include "data/dbschema.h"
 
+#include "error.h"
+
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace dbschema {
 
@@ -59,7 +64,134 @@ QList<Table> tables()
     return list;
 }
 
+// Indexes for what the windows and reports filter and order by.
+const char *const kIndexes[] = {
+    "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
+    "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
+    "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
+    "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
+    "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
+    "CREATE INDEX IDX_CAIXA_ID_CAIXA2 ON CAIXA (ID_CAIXA2)",
+    "CREATE INDEX IDX_CONTAS_CODIGO ON CONTAS (CODIGOCONTA)",
+    "CREATE INDEX IDX_CONTAS_CONTA ON CONTAS (CONTA)",
+    "CREATE INDEX IDX_CADASTRO_NOME ON CADASTRO (NOME)",
+    "CREATE INDEX IDX_PLANO2_PLANO ON PLANODECONTAS2 (PLANODECONTAS)",
+    "CREATE INDEX IDX_USUARIO_NOME ON USUARIO (USUARIO)",
+    // The cash-flow calendar and the day's open items: open rows by date.
+    "CREATE INDEX IDX_CAIXA_PAGDATA ON CAIXA (PAGAMENTO, DATACAIXA)",
+    // The account-movements view: an account's rows by date.
+    "CREATE INDEX IDX_CAIXA_CONTADATA ON CAIXA (CONTA, DATACAIXA)",
+};
+
+// CAIXA.ID follows ID_CAIXA. The ledger's modify statement writes every column back from
+// the row the program holds, and a row posted in the same showing holds ID null (nothing
+// reads it back), so the trigger fills it on updates as well as on inserts.
+void createCaixaIdTrigger(db::Connection &connection)
+{
+    connection.execute(QStringLiteral(
+        "CREATE TRIGGER CAIXA_BIU_ID FOR CAIXA ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS "
+        "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
+}
+
+bool hasTrigger(db::Connection &connection, const QString &name)
+{
+    db::ReadOnlyQuery q(&connection, QStringLiteral("schema_check"));
+    q.sqlAdd(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :name"));
+    q.paramByName(QStringLiteral("name")).setAsString(name);
+    q.open();
+    const bool found = q.fieldByName(QStringLiteral("N"))->asInteger() > 0;
+    q.close();
+    return found;
+}
+
+QStringList generators()
+{
+    QStringList list;
+#define GENERATOR(ds, name, key) list << QStringLiteral(#name);
+#include "data/datamodule_schema.def"
+    return list;
+}
+
+// The names of one kind of object the database holds, from its system tables.
+QSet<QString> namesIn(db::Connection &connection, const QString &sql)
+{
+    QSet<QString> names;
+    db::ReadOnlyQuery query(&connection, QStringLiteral("schema"));
+    query.setSql(sql);
+    query.open();
+    for (; !query.eof(); query.next())
+        names << query.fields().front()->asString().trimmed();
+    return names;
+}
+
 } // namespace
+
+QStringList indexStatements()
+{
+    QStringList list;
+    for (const char *sql : kIndexes)
+        list << QString::fromLatin1(sql);
+    return list;
+}
+
+void addMissingIndexes(db::Connection &connection)
+{
+    QSet<QString> present;
+    {
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
+            throw tavarel::DatabaseError(q.lastError().text());
+        while (q.next())
+            present.insert(q.value(0).toString());
+    }
+    static const QRegularExpression nameOf(QStringLiteral("INDEX\\s+(\\w+)\\s+ON"));
+    for (const QString &sql : indexStatements())
+        if (!present.contains(nameOf.match(sql).captured(1)))
+            connection.execute(sql);
+}
+
+static void keepCaixaIdOnUpdates(db::Connection &connection)
+{
+    // Files made before the ledger's ID was kept on updates: replace the insert-only trigger
+    // and give back the IDs that changes have cleared since.
+    if (hasTrigger(connection, QStringLiteral("CAIXA_BIU_ID")))
+        return;
+    if (hasTrigger(connection, QStringLiteral("CAIXA_BI_ID")))
+        connection.execute(QStringLiteral("DROP TRIGGER CAIXA_BI_ID"));
+    createCaixaIdTrigger(connection);
+    connection.execute(QStringLiteral("UPDATE CAIXA SET ID = ID_CAIXA WHERE ID IS NULL"));
+}
+
+void upgrade(db::Connection &connection)
+{
+    addMissingIndexes(connection);
+    keepCaixaIdOnUpdates(connection);
+}
+
+QStringList missingObjects(db::Connection &connection)
+{
+    const QSet<QString> tableNames = namesIn(connection, QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    const QSet<QString> columnNames = namesIn(connection, QStringLiteral(
+        "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"));
+    const QSet<QString> generatorNames = namesIn(connection, QStringLiteral(
+        "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS"));
+    QStringList missing;
+    for (const Table &t : tables()) {
+        if (!tableNames.contains(t.name)) {
+            missing << QStringLiteral("tabela %1").arg(t.name);
+            continue;
+        }
+        for (const Column &c : t.columns)
+            if (!columnNames.contains(t.name + QLatin1Char('.') + c.name))
+                missing << QStringLiteral("coluna %1.%2").arg(t.name, c.name);
+    }
+    for (const QString &gen : generators())
+        if (!generatorNames.contains(gen))
+            missing << QStringLiteral("gerador %1").arg(gen);
+    return missing;
+}
 
 db::UpdateStatements updateStatements(const QString &table, const QStringList &columns,
                                       const QString &key, bool nullSafeKey)
@@ -93,32 +225,15 @@ void build(db::Connection &connection)
         connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", "))));
     }
 
-    for (const char *gen : {"GEN_USUARIO_ID", "GEN_CAIXA_ID", "GEN_EMPRESAS_ID", "GEN_PLANODECONTAS_ID",
-                            "GEN_PLANODECONTAS2_ID", "GEN_CADASTRO_ID"})
-        connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(QLatin1String(gen)));
+    for (const QString &gen : generators())
+        connection.execute(QStringLiteral("CREATE SEQUENCE %1").arg(gen));
 
-    // Indexes for what the windows and reports filter and order by.
-    const char *indexes[] = {
-        "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
-        "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
-        "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
-        "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
-        "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
-        "CREATE INDEX IDX_CAIXA_ID_CAIXA2 ON CAIXA (ID_CAIXA2)",
-        "CREATE INDEX IDX_CONTAS_CODIGO ON CONTAS (CODIGOCONTA)",
-        "CREATE INDEX IDX_CONTAS_CONTA ON CONTAS (CONTA)",
-        "CREATE INDEX IDX_CADASTRO_NOME ON CADASTRO (NOME)",
-        "CREATE INDEX IDX_PLANO2_PLANO ON PLANODECONTAS2 (PLANODECONTAS)",
-        "CREATE INDEX IDX_USUARIO_NOME ON USUARIO (USUARIO)",
-    };
-    for (const char *sql : indexes)
-        connection.execute(QString::fromLatin1(sql));
+    for (const QString &sql : indexStatements())
+        connection.execute(sql);
 
     // The program never writes these two; the database numbers them so that the lists
     // ordered by them follow the order of posting.
-    connection.execute(QStringLiteral(
-        "CREATE TRIGGER CAIXA_BI_ID FOR CAIXA ACTIVE BEFORE INSERT POSITION 0 AS "
-        "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
+    createCaixaIdTrigger(connection);
     connection.execute(QStringLiteral(
         "CREATE TRIGGER PPA_BI_ID FOR PPA ACTIVE BEFORE INSERT POSITION 0 AS "
         "BEGIN IF (NEW.ID_PPA IS NULL) THEN "

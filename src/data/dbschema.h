@@ -10,6 +10,18 @@ namespace dbschema {
 
 // Runs on a freshly created, empty database file.
 void build(db::Connection &connection);
+// Runs on every database file once it is open: brings a file made by an earlier version up
+// to date. Does nothing on a current one.
+void upgrade(db::Connection &connection);
+
+// The CREATE INDEX statements of the schema.
+QStringList indexStatements();
+// Creates the schema's indexes that an existing file lacks (one made before they were added).
+void addMissingIndexes(db::Connection &connection);
+
+// What the program needs and the open database lacks, each named as the user is told it
+// ("tabela CAIXA", "coluna CAIXA.ID", "gerador GEN_CAIXA_ID"); empty when nothing is missing.
+QStringList missingObjects(db::Connection &connection);
 
 // The insert, modify and delete statements of a table in their fixed forms. nullSafeKey
 // matches the old key with "IS NULL" too (tables whose key the program never fills).

@@ -1,7 +1,11 @@
 #include "data/undatamodule1.h"
 
 #include "data/dbschema.h"
+#include "error.h"
 #include "paths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TDataModule1 *DataModule1 = nullptr;
 
@@ -28,6 +32,7 @@ db::Field *addField(db::Dataset *ds, const char *column, const char *type, int s
     if (f.contains(QLatin1Char('M'))) {
         field->displayFormat = QStringLiteral("#,##0.00");
         field->editFormat = QStringLiteral("###0.00");
+        field->amount = true;
     }
     if (f.contains(QLatin1Char('D')))
         field->editMask = QStringLiteral("!99/99/00;1;_");
@@ -41,6 +46,14 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule1"));
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
+    // A file that is a database but not a whole one of this program is refused here, rather
+    // than failing later, window by window, with the engine's words.
+    const QStringList missing = dbschema::missingObjects(Datamodule1);
+    if (!missing.isEmpty())
+        throw tavarel::DatabaseError(
+            QStringLiteral("O arquivo %1 não é um banco de dados completo do Tavarel. Falta: %2.")
+                .arg(QDir::toNativeSeparators(AppPaths::databaseFile()), missing.join(QStringLiteral(", "))));
+    dbschema::upgrade(Datamodule1);
     createDatasets();
     DataModuleCreate();
 }
@@ -52,6 +65,33 @@ TDataModule1::~TDataModule1()
         delete ds;
     m_datasets.clear();
     Datamodule1.close();
+}
+
+void TDataModule1::release()
+{
+    m_openAtRelease.clear();
+    for (db::Dataset *ds : m_datasets)
+        if (ds->active())
+            m_openAtRelease << OpenDataset{ds, ds->recNo()};
+    Datamodule1.close(); // closes every dataset on the connection first
+}
+
+void TDataModule1::reopen()
+{
+    const QString path = Datamodule1.path();
+    if (!QFileInfo::exists(path))
+        throw tavarel::DatabaseError(
+            QStringLiteral("O banco de dados %1 não foi encontrado.").arg(QDir::toNativeSeparators(path)));
+    Datamodule1.open(path);
+    const QList<OpenDataset> reopened = m_openAtRelease;
+    m_openAtRelease.clear();
+    for (const OpenDataset &o : reopened)
+        o.dataset->open();
+    // Rows are placed once every dataset is open: a lookup combo moves its list dataset to
+    // its own value whenever that list opens.
+    for (const OpenDataset &o : reopened)
+        if (o.row > 0)
+            o.dataset->moveTo(o.row);
 }
 
 void TDataModule1::createDatasets()

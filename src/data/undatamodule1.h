@@ -32,9 +32,24 @@ public:
 
     QList<db::Dataset *> datasets() const { return m_datasets; }
 
+    // The backup copies the database file with nothing open on it: every dataset, every
+    // query of the windows and the connection close. The module's datasets that were open
+    // are noted with their current row.
+    void release();
+    bool released() const { return !Datamodule1.isOpen(); }
+    // After a release: opens the same file again and reopens the noted datasets, each on
+    // the row it was on (the logged-in user stays current in `usuarios`). Raises
+    // tavarel::DatabaseError when the file cannot be opened; it is never created here.
+    void reopen();
+
 private:
     void createDatasets();
     QList<db::Dataset *> m_datasets;
+    struct OpenDataset {
+        db::Dataset *dataset;
+        int row;
+    };
+    QList<OpenDataset> m_openAtRelease;
 };
 
 extern TDataModule1 *DataModule1;

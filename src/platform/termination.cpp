@@ -19,6 +19,8 @@ sigset_t terminationSignals()
     return set;
 }
 
+bool g_mainLoopRunning = false;
+
 } // namespace
 
 namespace termination {
@@ -43,8 +45,33 @@ void quitOnSignals()
         signalfd_siginfo info;
         while (::read(fd, &info, sizeof info) == sizeof info) {
         }
-        QCoreApplication::quit();
+        // Before the main loop runs, quit() does nothing; the only loop then is a start-up
+        // message's, which exit() ends.
+        if (g_mainLoopRunning)
+            QCoreApplication::quit();
+        else
+            QCoreApplication::exit(1);
     });
+}
+
+bool pending()
+{
+    sigset_t waiting;
+    if (sigpending(&waiting) != 0)
+        return false;
+    const sigset_t set = terminationSignals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&set, sig) == 1 && sigismember(&waiting, sig) == 1)
+            return true;
+    return false;
+}
+
+int exec()
+{
+    g_mainLoopRunning = true;
+    const int code = QCoreApplication::exec();
+    g_mainLoopRunning = false;
+    return code;
 }
 
 } // namespace termination

@@ -11,7 +11,13 @@ namespace termination {
 // First thing in main(), before any thread exists, so that every thread inherits the mask.
 void blockSignals();
 // After the application object exists: a signal received from then on (or already pending)
-// asks the application to quit.
+// asks the application to quit; while a message is shown before the main loop runs (a
+// start-up failure), it closes that message.
 void quitOnSignals();
+// Whether a termination signal waits to be read: work that runs before any event loop and
+// may take long checks it to stop early.
+bool pending();
+// Runs the application's main loop.
+int exec();
 
 } // namespace termination

@@ -185,18 +185,18 @@ void PostingQueryWindow::runPendingFilter()
     if (text.isEmpty())
         return;
     db::Dataset *caixa = DataModule1->caixa;
-    caixa->close();
-    caixa->sqlClear();
+    caixa->sqlClear(); // still open: the rows on screen stay until the new ones are in
     caixa->sqlAdd(QStringLiteral("SELECT * FROM CAIXA"));
     caixa->sqlAdd(m_member.filterCondition);
     // The pattern is a parameter: a quote or anything else typed is matched as itself, only
-    // LIKE's own wildcards keep their meaning.
-    caixa->sqlAdd(filterColumn(edit) + QStringLiteral(" LIKE :texto ORDER BY ID_CAIXA DESC"));
+    // LIKE's own wildcards keep their meaning. The engine would size the parameter after the
+    // column and fail on a longer pattern; sized after the pattern, it simply matches nothing.
+    caixa->sqlAdd(filterColumn(edit)
+                  + QStringLiteral(" LIKE CAST(:texto AS VARCHAR(%1)) ORDER BY ID_CAIXA DESC").arg(text.size() + 2));
     caixa->paramByName(QStringLiteral("pg")).setAsString(m_member.pagamento);
     caixa->paramByName(QStringLiteral("tip")).setAsString(QStringLiteral("C"));
     caixa->paramByName(QStringLiteral("texto"))
         .setAsString(QStringLiteral("%") + text + QStringLiteral("%"));
-    // The rows on screen stay until the new ones are in.
     caixa->openInBackground([](const QString &error) { dialogs::showError(error); });
 }
 

@@ -97,11 +97,7 @@ void PostingWindow::buildLayout()
 
     QWidget *bar = windowlook::bottomBar(b, 390, 760, 50);
     auto button = [&](const QString &name, const QString &caption, int x) {
-        auto *p = new PanelButton(caption, bar);
-        p->setObjectName(name);
-        windowlook::barButton(p);
-        p->setGeometry(x, 8, 110, 34);
-        return p;
+        return windowlook::barButton(bar, name, caption, x, 110);
     };
     btnovo = button(QStringLiteral("btnovo"), QStringLiteral("NOVO"), 20);
     btalterar = button(QStringLiteral("btalterar"), QStringLiteral("ALTERAR"), 140);
@@ -197,8 +193,13 @@ void PostingWindow::abrirplanos()
     planos->sqlAdd(QStringLiteral("SELECT * FROM PLANODECONTAS"));
     planos->sqlAdd(QStringLiteral("ORDER BY PLANODECONTAS"));
     planos->open();
-    // The plan combo has placed the list on the posting's plan while it opened (or left it
-    // on the first plan when the posting names none): the sub-plans follow that row.
+    // The list stands on the posting's plan (on the first plan when the posting names none),
+    // and the sub-plans follow that row. The list is placed here rather than left to the
+    // plan combo: the combos of the other posting windows share the list and may still hold
+    // the plan the row had before the change.
+    const QString posted = caixa()->active() ? DataModule1->caixaPLANODECONTAS->asString() : QString();
+    if (!posted.isEmpty())
+        planos->locate(QStringLiteral("PLANODECONTAS"), posted);
     const QString plano = DataModule1->planodecontasPLANODECONTAS->asString();
 
     db::Dataset *subplanos = DataModule1->planodecontas2;
@@ -318,8 +319,15 @@ void PostingWindow::DBplanconChangeData()
 {
     // All four windows watch the same row; only the one on screen needs its lists (each
     // show rebuilds them anyway).
-    if (isVisible())
-        abrirplanos();
+    if (!isVisible())
+        return;
+    abrirplanos();
+    // A sub-plan of the plan chosen before shows blank once the plan changes; it must not be
+    // saved unseen with the new plan.
+    db::Field *subplano = DataModule1->caixaPLANODECONTAS2;
+    if (caixa()->active() && pending(caixa()) && !subplano->asString().isEmpty()
+        && !DataModule1->planodecontas2->locate(QStringLiteral("PLANODECONTAS2"), subplano->asString()))
+        subplano->clear();
 }
 
 void PostingWindow::DBplanconExit() { abrirplanos(); }

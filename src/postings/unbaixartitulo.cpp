@@ -103,8 +103,30 @@ void TFRbaixartitulo::FormShow()
     DBpagar->setVisible(!receivable);
 }
 
+// A settled row without a positive value would be listed by no window again, so it could
+// never be found, reversed or corrected: such a value is refused before anything is asked.
+bool TFRbaixartitulo::valueAccepted()
+{
+    commitActiveControl(); // the value typed last reaches its field; a refused text stops here
+    DBEdit *value = DBreceber->isHidden() ? DBpagar : DBreceber;
+    const db::Field *field = value->field();
+    if (!field || field->isNull() || value->text().trimmed().isEmpty()) {
+        dialogs::showMessage(QStringLiteral("Digite algum valor"));
+        value->setFocus();
+        return false;
+    }
+    if (field->asFloat() <= 0) {
+        dialogs::showMessage(QStringLiteral("Valor a Receber tem que ser maior que ZERO !!!"));
+        value->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFRbaixartitulo::BTbaixarClick()
 {
+    if (!valueAccepted())
+        return;
     if (!dialogs::askYesNo(QStringLiteral("Deseja baixar o Título?")))
         return;
     if (DBconta->displayText().isEmpty()) {

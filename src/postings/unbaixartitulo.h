@@ -36,6 +36,7 @@ protected:
 
 private:
     void buildLayout();
+    bool valueAccepted();
 };
 
 extern TFRbaixartitulo *FRbaixartitulo;

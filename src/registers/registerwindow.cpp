@@ -64,21 +64,30 @@ void deleteRecord(db::Dataset *dataset)
     dialogs::showMessage(QStringLiteral("Registro excluído"));
 }
 
+QWidget *makeButtonBar(QWidget *parent, int top, int width)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, tcolor(4473924));
+    bar->setPalette(p);
+    bar->setGeometry(0, top, width, 56);
+    return bar;
+}
+
+QRect barSlot(int slot)
+{
+    const int w = 100, h = 36, y = 10, gap = 10;
+    return QRect(12 + slot * (w + gap), y, w, h);
+}
+
 BottomBar makeBottomBar(QWidget *parent, int top, int width)
 {
     BottomBar b;
-    b.bar = new QWidget(parent);
-    b.bar->setObjectName(QStringLiteral("bottomBar"));
-    b.bar->setAutoFillBackground(true);
-    QPalette p = b.bar->palette();
-    p.setColor(QPalette::Window, tcolor(4473924));
-    b.bar->setPalette(p);
-    b.bar->setGeometry(0, top, width, 56);
-
-    const int w = 100, h = 36, y = 10, gap = 10;
-    auto at = [&](int slot) { return QRect(12 + slot * (w + gap), y, w, h); };
+    b.bar = makeButtonBar(parent, top, width);
     auto make = [&](PanelButton *&member, const char *name, const QString &caption, int slot) {
-        member = makeButton(caption, b.bar, at(slot));
+        member = makeButton(caption, b.bar, barSlot(slot));
         member->setObjectName(QLatin1String(name));
     };
     make(b.btnovo, "btnovo", QStringLiteral("NOVO"), 0);

@@ -1,7 +1,7 @@
 #pragma once
-// What the record windows of accounts, plans and customers share: where they open, the one
-// way a shared dataset is re-queried, the bottom bar of action buttons, and labelled
-// data-bound edits. The browse and edit modes themselves are RecordModes.
+// What the record windows (accounts, plans, customers, users, the company) share: where
+// they open, the one way a shared dataset is re-queried, the bottom bar of action buttons,
+// and labelled data-bound edits. The browse and edit modes themselves are RecordModes.
 #include "forms/edits.h"
 
 #include <QList>
@@ -56,6 +56,9 @@ struct BottomBar {
     PanelButton *btcancelar = nullptr;
 };
 BottomBar makeBottomBar(QWidget *parent, int top, int width);
+// The bar alone, for a window with fewer buttons, and the place of its buttons, from the left.
+QWidget *makeButtonBar(QWidget *parent, int top, int width);
+QRect barSlot(int slot);
 
 // A panel used as a button.
 PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &geometry);

@@ -4,10 +4,12 @@
 #include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
+#include "postings/unlancarsaldoinicial.h"
 #include "registers/registerwindow.h"
 #include "registers/unconsultaconta.h"
 
 #include <QLabel>
+#include <algorithm>
 
 TFRcadastroconta *FRcadastroconta = nullptr;
 
@@ -87,6 +89,8 @@ void TFRcadastroconta::FormShow()
     abrircontas();
     if (!DataModule1->contasCODIGOCONTA->isNull())
         calcularsaldo();
+    else
+        Painelsaldoinicial->hide(); // no account: no balance to show
 }
 
 void TFRcadastroconta::abrircontas()
@@ -104,7 +108,8 @@ void TFRcadastroconta::btnovoClick()
     abrircontas();
     contas->last(); // the highest code
     restaura();
-    const int highest = DataModule1->contasCODIGOCONTA->asInteger(); // 0 on an empty table
+    const int highest = std::max(DataModule1->contasCODIGOCONTA->asInteger(), // 0 on an empty table
+                                 highestLedgerAccount());
     contas->insert();
     DataModule1->contasCODIGOCONTA->setAsInteger(highest + 1);
     DataModule1->contasSALDOINICIAL->setAsFloat(0);
@@ -112,6 +117,19 @@ void TFRcadastroconta::btnovoClick()
     DataModule1->contasSALDOMAISLIMITE->setAsFloat(0);
     DataModule1->contasSOMASALDO->setAsString(QStringLiteral("S"));
     DBnomeconta->setFocus();
+}
+
+// Ledger rows name their account by code and keep it after the account is deleted; a new
+// account numbered below such a code would take over the deleted one's postings and opening
+// balance, so numbering goes on past every code the ledger still carries.
+int TFRcadastroconta::highestLedgerAccount()
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("QRcodigoconta"));
+    q.sqlAdd(QStringLiteral("select max(contacaixa) as codigo from CAIXA"));
+    q.open();
+    const int highest = q.fieldByName(QStringLiteral("codigo"))->asInteger(); // 0 on an empty ledger
+    q.close(); // a read holds a transaction until its cursor is released
+    return highest;
 }
 
 void TFRcadastroconta::btalterarClick()
@@ -145,9 +163,15 @@ void TFRcadastroconta::btexcluirClick()
 
 void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }
 
-// The opening-balance window is not part of the program yet; until it is, the button
-// opens nothing.
-void TFRcadastroconta::Panel3Click() {}
+// The opening balance belongs to a saved account: with none current, or with a new or
+// changed account still being typed, the window would write that unsaved row along with it.
+void TFRcadastroconta::Panel3Click()
+{
+    db::Dataset *contas = DataModule1->contas;
+    if (!hasRow(contas) || contas->state() != db::DatasetState::Browse)
+        return;
+    FRlancarsaldoinicial->showModal();
+}
 
 void TFRcadastroconta::Image2Click() { close(); }
 

@@ -53,6 +53,7 @@ private:
     void estadoinicial();
     void restaura();
     void calcularsaldo();
+    int highestLedgerAccount();
 
     RecordModes m_modes;
 };

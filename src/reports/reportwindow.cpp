@@ -1,10 +1,13 @@
 #include "reports/reportwindow.h"
 
+#include "data/undatamodule1.h"
+#include "db/dataset.h"
+#include "db/field.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"
+#include "report/dialogpreview.h"
 #include "report/loader.h"
 #include "report/model.h"
-#include "reports/reportpreview.h"
 #include "text/systext.h"
 
 #include <QLabel>
@@ -43,7 +46,7 @@ QPixmap closeCross()
 ReportWindow::ReportWindow(const QString &title, QWidget *parent) : Form(parent)
 {
     initReportTemplates();
-    reports::connectPreviewHooks();
+    report::connectPreviewHooks();
     setWindowTitle(title);
     buildFrame(title);
     setEnterMovesFocus(true);
@@ -140,4 +143,22 @@ std::unique_ptr<report::Report> ReportWindow::loadTemplate(const QString &resour
     return report::loadReport(resourcePath);
 }
 
-void ReportWindow::preview(report::Report &report) { reports::previewReport(report, this); }
+void ReportWindow::preview(report::Report &report) { report::previewReport(report, this); }
+
+db::ReadOnlyQuery *ReportWindow::makeQuery(const QString &name)
+{
+    return new db::ReadOnlyQuery(&DataModule1->Datamodule1, name, this);
+}
+
+void ReportWindow::rewriteSql(db::Dataset &query, const QStringList &lines)
+{
+    query.close();
+    query.sqlClear();
+    for (const QString &line : lines)
+        query.sqlAdd(line);
+}
+
+double ReportWindow::floatOf(db::Dataset &query, const QString &column)
+{
+    return query.fieldByName(column)->asFloat();
+}

@@ -17,6 +17,10 @@ class LabelButton;
 class MaskDateEdit;
 class QLabel;
 
+namespace db {
+class Dataset;
+class ReadOnlyQuery;
+}
 namespace report {
 class Report;
 }
@@ -67,6 +71,13 @@ protected:
     static std::unique_ptr<report::Report> loadTemplate(const QString &resourcePath);
     // Prepares the report afresh and shows the modal preview over this window.
     void preview(report::Report &report);
+
+    // A read-only query of this window on the shared connection.
+    db::ReadOnlyQuery *makeQuery(const QString &name);
+    // Closes the query and writes its SQL anew, one line at a time.
+    static void rewriteSql(db::Dataset &query, const QStringList &lines);
+    // A float column of the query's current row; an empty sum reads as 0.
+    static double floatOf(db::Dataset &query, const QString &column);
 
     // A label button in the report windows' look: white bold text on the menu highlight.
     LabelButton *makeActionButton(const QString &caption, const QString &objectName, int pointSize);

@@ -222,6 +222,72 @@ private slots:
         QVERIFY(script.events().isEmpty());
     }
 
+    // However the focus leaves the password edit after a refused attempt, the refusal is the
+    // whole answer: the emptied edits are not tried again, even against a user with an empty
+    // name and password.
+    void refusedAttemptIsNotRetriedEmpty_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Tab") << "tab";
+        QTest::newRow("click on Acessar Sistema") << "click";
+        QTest::newRow("click on the user name") << "click name";
+    }
+    void refusedAttemptIsNotRetriedEmpty()
+    {
+        QFETCH(QString, how);
+        setUsers({{1, {"ana", "x"}}, {2, {"", ""}}});
+        ScopedDialogScript script;
+        script.drive([](QDialog *w) { w->close(); });
+        showLogin();
+        typeInto(FRusuario->EDusuario, "zeca"); // nobody: the empty user stays current
+        pressEnter();
+        typeInto(FRusuario->EDsenha, "errada");
+        if (how == "enter") {
+            pressEnter();
+        } else if (how == "tab") {
+            QTest::keyClick(FRusuario->EDsenha, Qt::Key_Tab);
+        } else if (how == "click") {
+            QTest::mouseClick(FRusuario->Panel2, Qt::LeftButton);
+        } else {
+            FRusuario->EDusuario->setFocus(Qt::MouseFocusReason);
+        }
+        forms::flushDeferred();
+        QCoreApplication::processEvents();
+        forms::flushDeferred();
+        QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 0);
+        QCOMPARE(FRusuario->EDusuario->text(), QString());
+        QCOMPARE(FRusuario->EDsenha->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), FRusuario->EDusuario);
+        QVERIFY(FRusuario->isVisible());
+
+        // The next attempt is the user's own: typed and sent on as usual, it is admitted.
+        typeInto(FRusuario->EDusuario, "ana");
+        pressEnter();
+        typeInto(FRusuario->EDsenha, "x");
+        pressEnter();
+        QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 1);
+        QVERIFY(script.problems().isEmpty());
+    }
+
+    void closeButtonEndsTheProgram()
+    {
+        showLogin();
+        bool stillRunning = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QTest::mouseClick(FRusuario->Panel3, Qt::LeftButton);
+                // Runs only while the loop goes on after the click.
+                QMetaObject::invokeMethod(
+                    qApp, [&] { stillRunning = true; QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        const int code = QCoreApplication::exec();
+        QVERIFY(!stillRunning);
+        QCOMPARE(code, 0);
+    }
+
     void emptyUsersTableAdmitsEmptyNameAndPassword()
     {
         setUsers({});

@@ -118,6 +118,49 @@ private slots:
         QCOMPARE(scalar(QString("select id from caixa where id_caixa = %1").arg(second)), second);
     }
 
+    // The modify statement writes back every column of the row held, where a row posted in
+    // the same showing has ID null: the database keeps ID on the posting's key all the same.
+    void idFollowsTheKeyAfterAChange()
+    {
+        DataModule1->caixa->open();
+        const int id = postRevenue("A", 10);
+        QVERIFY(DataModule1->caixaID->isNull()); // nothing reads it back into the row
+        DataModule1->caixa->edit();
+        DataModule1->caixaNOME->setAsString("B");
+        DataModule1->caixa->post();
+        QCOMPARE(scalar(QString("select count(*) from caixa where id_caixa = %1 and nome = 'B'").arg(id)), 1);
+        QCOMPARE(scalar(QString("select id from caixa where id_caixa = %1").arg(id)), id);
+    }
+
+    // A file made while only inserts filled ID, with IDs that changes have cleared: opening it
+    // keeps ID on the key from then on and gives the cleared ones back.
+    void olderFileIsBroughtUpToDate()
+    {
+        db::Connection &c = DataModule1->Datamodule1;
+        c.execute("DROP TRIGGER CAIXA_BIU_ID");
+        c.execute("CREATE TRIGGER CAIXA_BI_ID FOR CAIXA ACTIVE BEFORE INSERT POSITION 0 AS "
+                  "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END");
+        DataModule1->caixa->open();
+        const int cleared = postRevenue("A", 10);
+        const int kept = postRevenue("B", 20);
+        c.execute(QString("UPDATE CAIXA SET ID = NULL WHERE ID_CAIXA = %1").arg(cleared));
+        root->closeDataModule();
+        root->openDataModule();
+        QCOMPARE(scalar("select count(*) from rdb$triggers where rdb$trigger_name = 'CAIXA_BI_ID'"), 0);
+        QCOMPARE(scalar(QString("select id from caixa where id_caixa = %1").arg(cleared)), cleared);
+        QCOMPARE(scalar(QString("select id from caixa where id_caixa = %1").arg(kept)), kept);
+        DataModule1->caixa->open();
+        DataModule1->caixa->first();
+        DataModule1->caixa->edit();
+        DataModule1->caixaNOME->setAsString("C");
+        DataModule1->caixa->post();
+        QCOMPARE(scalar("select count(*) from caixa where id is null or id <> id_caixa"), 0);
+        // Opening a current file again changes nothing.
+        root->closeDataModule();
+        root->openDataModule();
+        QCOMPARE(scalar("select count(*) from rdb$triggers where rdb$trigger_name starting with 'CAIXA_'"), 1);
+    }
+
     void refusedWriteKeepsTheRow_data()
     {
         QTest::addColumn<QString>("column");

@@ -79,6 +79,7 @@ private slots:
     void caseAppliesToField();
     void rowMoveDropsTypedText();
     void readOnlyDatasetRefusesTyping();
+    void emojiAtTheColumnLimitIsStoredWhole();
 
 private:
     double storedValor(int id);
@@ -296,6 +297,28 @@ void TestDBEdit::readOnlyDatasetRefusesTyping()
     QCOMPARE(m_window->nome->text(), QStringLiteral("ANA"));
     QCOMPARE(script.beeps(), 1);
     QCOMPARE(m_items->state(), db::DatasetState::Browse);
+}
+
+// The edit takes as many characters as the column (VARCHAR(20) holds twenty, whatever
+// their size in bytes): an emoji in the last place is kept and stored whole; a character
+// after it is dropped.
+void TestDBEdit::emojiAtTheColumnLimitIsStoredWhole()
+{
+    ScopedDialogScript script;
+    ItemWindow &w = *m_window;
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString nineteen(19, QLatin1Char('A'));
+    selectAllAndType(w.nome, nineteen);
+    typing::sendKey(w.nome, Qt::Key_unknown, Qt::NoModifier, emoji);
+    typing::typeText(w.nome, QStringLiteral("B"));
+    typing::sendKey(w.nome, Qt::Key_unknown, Qt::NoModifier, emoji);
+    QCOMPARE(w.nome->text(), nineteen + emoji);
+    QTest::mouseClick(w.salvar, Qt::LeftButton);
+    QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join('\n')));
+    db::ReadOnlyQuery q(&m_db->connection(), QStringLiteral("q"));
+    q.setSql(QStringLiteral("SELECT NOME FROM ITEM WHERE ID=1"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("NOME"))->asString(), nineteen + emoji);
 }
 
 QTEST_MAIN(TestDBEdit)

@@ -6,9 +6,12 @@
 #include "db/field.h"
 #include "dialogs/dialogscript.h"
 #include "forms/dblookupcombo.h"
+#include "forms/focusflow.h"
 #include "formsdb.h"
 #include "typing.h"
 
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -29,6 +32,7 @@ private slots:
     void unboundCombo();
     void keyAndShownFieldsDiffer();
     void listOffersEveryRow();
+    void clickRunsTheEnterHandlerBeforeTheListOpens();
 
 private:
     QString listRow() const { return m_planos->fieldByName(QStringLiteral("NOME"))->asString(); }
@@ -219,6 +223,52 @@ void TestDBLookupCombo::listOffersEveryRow()
     QCOMPARE(m_combo->count(), 3);
     QCOMPARE(m_combo->findText(QStringLiteral("CAIXA")), 2);
     QCOMPARE(m_planos->recNo(), 0); // holding every row does not move the list
+}
+
+// A combo whose list its enter handler reloads: a click both enters it and opens the list,
+// and the list opens laid out for the rows the handler loaded.
+void TestDBLookupCombo::clickRunsTheEnterHandlerBeforeTheListOpens()
+{
+    ScopedDialogScript script;
+    QWidget window;
+    window.resize(300, 120);
+    auto *before = new QLineEdit(&window);
+    before->setGeometry(10, 10, 200, 26);
+    m_combo->setParent(&window);
+    m_combo->setGeometry(10, 50, 200, 26);
+    m_planos->close();
+    m_planos->setSql(QStringLiteral("SELECT * FROM PLANO WHERE ID = 1"));
+    m_planos->open();
+    QStringList loadedAtEnter;
+    forms::onEnter(m_combo.get(), [&] {
+        m_planos->close();
+        m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
+        m_planos->open();
+        loadedAtEnter << QString::number(m_planos->recordCount());
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    forms::flushDeferred();
+
+    QTest::mouseClick(m_combo.get(), Qt::LeftButton);
+    QAbstractItemView *view = m_combo->view();
+    QVERIFY(view->isVisible());
+    QCOMPARE(loadedAtEnter, QStringList{"3"});
+    QStringList inView;
+    for (int i = 0; i < m_combo->count(); ++i) {
+        const QRect r = view->visualRect(view->model()->index(i, 0));
+        if (r.top() >= 0 && r.bottom() <= view->viewport()->rect().bottom())
+            inView << m_combo->itemText(i);
+    }
+    m_combo->hidePopup();
+    forms::flushDeferred();
+    QCOMPARE(inView, (QStringList{"ALUGUEL", "BANCO", "CAIXA"}));
+    m_combo->setParent(nullptr);
+    m_planos->close();
+    m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
+    QVERIFY(script.errors().isEmpty());
 }
 
 QTEST_MAIN(TestDBLookupCombo)

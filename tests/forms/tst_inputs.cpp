@@ -32,6 +32,8 @@ private slots:
     void characterCase_data();
     void characterCase();
     void passwordEchoesStars();
+    void lengthLimitCountsCharacters_data();
+    void lengthLimitCountsCharacters();
 };
 
 void TestInputs::keyFilters_data()
@@ -208,6 +210,49 @@ void TestInputs::passwordEchoesStars()
     edit.setText(QStringLiteral("lumio"));
     QCOMPARE(edit.displayText(), QStringLiteral("*****"));
     QCOMPARE(edit.text(), QStringLiteral("lumio"));
+}
+
+namespace {
+const QString kEmoji = QStringLiteral("\U0001F600"); // 4 bytes in UTF-8, 2 units in UTF-16
+}
+
+void TestInputs::lengthLimitCountsCharacters_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed"); // one key's text, or a paste when longer
+    QTest::addColumn<QString>("after");
+    const QString e = kEmoji;
+    QTest::newRow("emoji in the last place") << 5 << "abcd" << 4 << e << "abcd" + e;
+    QTest::newRow("emoji beyond the limit") << 5 << "abcde" << 5 << e << "abcde";
+    QTest::newRow("emoji beyond, typed in the middle") << 5 << "abcde" << 2 << e << "abcde";
+    QTest::newRow("letter after an emoji at the limit") << 5 << "abcd" + e << 6 << "f" << "abcd" + e;
+    QTest::newRow("accented letters count once") << 4 << "" << 0 << "ação!" << "ação";
+    QTest::newRow("paste cut on whole characters") << 5 << "" << 0 << "ab" + e + "c" + e + "d" << "ab" + e + "c" + e;
+    QTest::newRow("paste cut before an emoji") << 3 << "a" << 1 << "b" + e + e << "ab" + e;
+    QTest::newRow("paste into the middle keeps the tail") << 4 << "ad" << 1 << "b" + e + "c" << "ab" + e + "d";
+}
+
+void TestInputs::lengthLimitCountsCharacters()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    Edit edit;
+    edit.setMaxLength(limit);
+    edit.setText(before);
+    edit.setCursorPosition(cursor);
+    if (typed.toUcs4().size() == 1)
+        typing::sendKey(&edit, Qt::Key_unknown, Qt::NoModifier, typed);
+    else
+        edit.insert(typed); // what a paste does
+    QCOMPARE(edit.text(), after);
+    QCOMPARE(edit.maxLength(), limit);
+    for (int i = 0; i < edit.text().size(); ++i) // no half of a character anywhere
+        QVERIFY(!edit.text()[i].isHighSurrogate() || (i + 1 < edit.text().size() && edit.text()[i + 1].isLowSurrogate()));
 }
 
 QTEST_MAIN(TestInputs)

@@ -65,6 +65,54 @@ private slots:
         }
     }
 
+    // Amounts are taken only when they read back exactly as typed, to the cent.
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown"); // the money display of the value taken
+        QTest::addColumn<QString>("refusal"); // empty when taken
+        QTest::newRow("largest") << "999999999999,99" << "999.999.999.999,99" << "";
+        QTest::newRow("largest negative") << "-999999999999,99" << "-999.999.999.999,99" << "";
+        QTest::newRow("leading zeros do not count") << "0000999999999999,99" << "999.999.999.999,99" << "";
+        QTest::newRow("first refused") << "1000000000000" << "" << "passa do maior valor aceito, 999.999.999.999,99";
+        QTest::newRow("refused negative") << "-1000000000000,00" << "" << "passa do maior valor aceito";
+        QTest::newRow("cents above a double's reach") << "1000000000000000,01" << "" << "passa do maior valor aceito";
+        QTest::newRow("beyond 64-bit integers") << "92233720368547758,07" << "" << "passa do maior valor aceito";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "" << "passa do maior valor aceito";
+        QTest::newRow("one cent") << "0,01" << "0,01" << "";
+        QTest::newRow("one decimal") << "12,5" << "12,50" << "";
+        QTest::newRow("comma at the end") << "12," << "12,00" << "";
+        QTest::newRow("a tenth of a cent") << "0,001" << "" << "tem mais de duas casas decimais";
+        QTest::newRow("zero third decimal") << "1,000" << "" << "tem mais de duas casas decimais";
+        QTest::newRow("not a number") << "1,2,3" << "" << "não é um valor numérico válido";
+    }
+    void amounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        try {
+            const double value = systext::strToAmount(text);
+            QVERIFY2(refusal.isEmpty(), "taken");
+            QCOMPARE(systext::formatMoney(value), shown);
+        } catch (const tavarel::ConversionError &e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+            QVERIFY(e.message().contains(text));
+        }
+    }
+
+    // Every cent near the top of the range reads back as typed.
+    void amountsNearTheLargestReadBackExactly()
+    {
+        QRandomGenerator random(11);
+        for (int i = 0; i < 20000; ++i) {
+            const qint64 cents = 99999999999999LL - random.bounded(1000000000);
+            const QString typed = QString("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
+            QCOMPARE(systext::formatFloat("###0.00", systext::strToAmount(typed)), typed);
+        }
+    }
+
     void centuryWindow_data()
     {
         QTest::addColumn<int>("yy");

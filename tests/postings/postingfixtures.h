@@ -87,6 +87,33 @@ inline void addPlan(int id, const QString &plan, const QStringList &subPlans)
                       .arg(id));
 }
 
+// Logs a user of the given company in, as the login window leaves it: the current row of
+// the shared users dataset.
+inline void loginAs(int company)
+{
+    DataModule1->Datamodule1.execute(
+        QStringLiteral("INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, CODIGOEMPRESA) "
+                       "VALUES (GEN_ID(GEN_USUARIO_ID, 1), 'usuario%1', 'x', %1)")
+            .arg(company));
+    db::Dataset *u = DataModule1->usuarios;
+    u->close();
+    u->open();
+    if (!u->locate(QStringLiteral("USUARIO"), QStringLiteral("usuario%1").arg(company)))
+        qFatal("user not found");
+}
+
+// A fault for a test: the database refuses every ledger row written while the condition
+// holds for it (e.g. "NEW.HISTORICO STARTING WITH 'X'"), as a full disk or a broken
+// constraint would.
+inline void refuseLedgerRows(const QString &condition)
+{
+    db::Connection &c = DataModule1->Datamodule1;
+    c.execute(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'gravação recusada pelo teste'"));
+    c.execute(QStringLiteral("CREATE TRIGGER CAIXA_TESTE_RECUSA FOR CAIXA BEFORE INSERT OR UPDATE AS "
+                             "BEGIN IF (%1) THEN EXCEPTION E_TESTE_RECUSA; END")
+                  .arg(condition));
+}
+
 // Rows as the database holds them now.
 inline QList<QVariantMap> dbRows(const QString &where = QString())
 {

@@ -9,6 +9,8 @@
 #include "registers/uncadastrorapido.h"
 #include "testdb.h"
 
+#include <QAbstractItemView>
+
 using dialogs::ScopedDialogScript;
 using namespace fixtures;
 
@@ -82,6 +84,10 @@ private slots:
             row("negative", QStringLiteral("-5"), kZero, false, 0);
             row("not a number", QStringLiteral("12x"), QString(), true, 0);
             row("typed, saved without leaving", QStringLiteral("150,5"), QString(), false, 150.5);
+            row("largest amount", QStringLiteral("999999999999,99"), QString(), false, 999999999999.99);
+            row("cents a double cannot hold", QStringLiteral("1000000000000000,01"), QString(), true, 0);
+            row("beyond any integer", QStringLiteral("99999999999999999999"), QString(), true, 0);
+            row("a tenth of a cent", QStringLiteral("0,001"), QString(), true, 0);
         }
     }
     void valueRulesAtSave()
@@ -162,6 +168,34 @@ private slots:
         QCOMPARE(saved["HISTORICO"].toString(), QString("AJUSTE AÇÃO"));
         QCOMPARE(dbRows().size(), 1);
         QVERIFY(inBrowseMode(w));
+    }
+
+    // A posting saved and then changed in the same showing keeps its ID, by which the day's
+    // open items are ordered.
+    void changeAfterSaveInOneShowingKeepsId_data()
+    {
+        addKinds();
+        kindRows();
+    }
+    void changeAfterSaveInOneShowingKeepsId()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, valueField);
+        PostingWindow *w = postingWindow(kind);
+        ScopedDialogScript script;
+        showWindow(w);
+        click(w->btnovo);
+        typeInto(w->valueEdit(), "10");
+        click(w->btsalvar);
+        const int id = w->DBid->text().toInt();
+        QCOMPARE(dbRow(id)["ID"].toInt(), id);
+        click(w->btalterar);
+        typeInto(w->valueEdit(), "12");
+        click(w->btsalvar);
+        QVERIFY(script.events().isEmpty());
+        const QVariantMap r = dbRow(id);
+        QCOMPARE(r[valueField].toDouble(), 12.0);
+        QCOMPARE(r["ID"].toInt(), id);
     }
 
     void cancelShowsNewestPosting_data()
@@ -339,6 +373,83 @@ private slots:
         QCOMPARE(saved["PLANODECONTAS2"].toString(), QString("SERVIÇOS"));
     }
 
+    // The sub-plan list opened by a click after the plan changed is laid out for the new
+    // plan's rows: every one of them in view.
+    void subPlanPopupOpensOnTheNewPlansRows()
+    {
+        addPlan(1, "RECEITAS DE VENDAS", {"BALCÃO"});
+        addPlan(2, "OUTRAS RECEITAS", {"JUROS", "ALUGUÉIS"});
+        PostingWindow *w = postingWindow("receita");
+        ScopedDialogScript script;
+        showWindow(w);
+        click(w->btnovo);
+        QVERIFY(pick(w->DBplancon, "RECEITAS DE VENDAS"));
+        QVERIFY(pick(w->DBsubplan, "BALCÃO"));
+        QVERIFY(pick(w->DBplancon, "OUTRAS RECEITAS"));
+        QTest::mouseClick(w->DBsubplan, Qt::LeftButton);
+        QAbstractItemView *view = w->DBsubplan->view();
+        QVERIFY(view->isVisible());
+        QStringList inView;
+        for (int i = 0; i < w->DBsubplan->count(); ++i) {
+            const QRect r = view->visualRect(view->model()->index(i, 0));
+            if (r.top() >= 0 && r.bottom() <= view->viewport()->rect().bottom())
+                inView << w->DBsubplan->itemText(i);
+        }
+        w->DBsubplan->hidePopup();
+        forms::flushDeferred();
+        QCOMPARE(inView, (QStringList{"ALUGUÉIS", "JUROS"}));
+        QVERIFY(script.problems().isEmpty());
+    }
+
+    // A sub-plan chosen under one plan is dropped when the plan changes to one without it, so
+    // what is saved is what the window shows; one the new plan also has is kept.
+    void changingThePlanDropsASubPlanItDoesNotHave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("changing"); // ALTERAR of a stored posting instead of NOVO
+        QTest::addColumn<QString>("newPlan");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("new posting, plan without it") << "receita" << false << "PLANO C" << "";
+        QTest::newRow("new posting, plan that has it too") << "pagar" << false << "PLANO B" << "B2";
+        QTest::newRow("changed posting, plan without it") << "despesa" << true << "PLANO C" << "";
+    }
+    void changingThePlanDropsASubPlanItDoesNotHave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, changing);
+        QFETCH(QString, newPlan);
+        QFETCH(QString, kept);
+        addPlan(1, "PLANO A", {"A1", "B2"});
+        addPlan(2, "PLANO B", {"B1", "B2"});
+        addPlan(3, "PLANO C", {"C1"});
+        Ledger r = ledgerOf(kind, 7, 10);
+        r.plano = "PLANO A";
+        r.subplano = "B2";
+        addLedger(r);
+        PostingWindow *w = postingWindow(kind);
+        ScopedDialogScript script;
+        showWindow(w);
+        // Browsing past postings changes nothing, whatever their plans.
+        QCOMPARE(w->DBsubplan->displayText(), QString("B2"));
+        QCOMPARE(DataModule1->caixa->state(), db::DatasetState::Browse);
+        if (changing) {
+            click(w->btalterar);
+        } else {
+            click(w->btnovo);
+            QVERIFY(pick(w->DBplancon, "PLANO A"));
+            QVERIFY(pick(w->DBsubplan, "B2"));
+            typeInto(w->valueEdit(), "10");
+        }
+        QVERIFY(pick(w->DBplancon, newPlan));
+        QCOMPARE(w->DBsubplan->displayText(), kept);
+        click(w->btsalvar);
+        QVERIFY(script.events().isEmpty());
+        const QVariantMap saved = changing ? dbRow(7) : dbRows().first();
+        QCOMPARE(saved["PLANODECONTAS"].toString(), newPlan);
+        QCOMPARE(saved["PLANODECONTAS2"].toString(), kept);
+        QCOMPARE(saved["PLANODECONTAS2"].isNull(), kept.isEmpty());
+    }
+
     void quickRegisterNameCanBeChosen_data()
     {
         addKinds();
@@ -421,7 +532,8 @@ private slots:
         typeInto(w->DBhistorico, "conta de luz");
         typeInto(w->valueEdit(), "75,25");
         click(w->btsalvar);
-        QCOMPARE(script.errors().size(), 1);
+        QCOMPARE(script.errors(), QStringList{"O campo DATACAIXA (tabela CAIXA) é obrigatório e está vazio: "
+                                              "preencha-o antes de salvar."});
         QVERIFY(script.messages().isEmpty());
         QVERIFY(dbRows().isEmpty());
         QCOMPARE(caixaState(), db::DatasetState::Insert);

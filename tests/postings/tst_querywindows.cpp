@@ -388,6 +388,37 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(caixa->fetchedCount(), 1);
     }
+
+    // The value filter casts every amount to a fixed-point number, which overflows on a huge
+    // one in the middle of the list: the failure is shown, and the list is not left standing
+    // with the rows read before it, as though they were all.
+    void rowThatFailsWhileReadIsShownNotSkipped()
+    {
+        addLedger(ledgerOf("receita", 1, 10));
+        addLedger(ledgerOf("receita", 2, 1e20));
+        addLedger(ledgerOf("receita", 3, 20));
+        PostingWindow *w = postingWindow("receita");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        int gridRows = -1;
+        bool listOpen = true;
+        script.drive([&](QDialog *) {
+            typeKeys(q->EDlocalizar3, "0");
+            q->DBGrid1->scrollToBottom(); // the grid asks for the rest of the list
+            QCoreApplication::processEvents();
+            gridRows = q->DBGrid1->model()->rowCount();
+            listOpen = DataModule1->caixa->active();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(script.errors().size(), 1);
+        QVERIFY2(script.errors().first().contains("a leitura dos registros falhou"), qPrintable(script.errors().first()));
+        QVERIFY2(script.errors().first().contains("overflow"), qPrintable(script.errors().first()));
+        QCOMPARE(gridRows, 0);
+        QVERIFY(!listOpen);
+    }
 };
 
 QTEST_MAIN(TestQueryWindows)

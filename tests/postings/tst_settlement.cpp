@@ -150,6 +150,114 @@ private slots:
         QCOMPARE(r["HISTORICO"].toString(), QString("OUTRO"));
     }
 
+    // A settlement without a positive value would be stored settled with nothing in it, and
+    // no window lists such a row again: it is refused before the question.
+    void settlementWithoutPositiveValueIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown"); // what the edit keeps showing
+        const QString none = QStringLiteral("Digite algum valor");
+        const QString notPositive = QStringLiteral("Valor a Receber tem que ser maior que ZERO !!!");
+        QTest::newRow("receivable, emptied") << "receber" << "" << none << "";
+        QTest::newRow("receivable, zero") << "receber" << "0" << notPositive << "0,00";
+        QTest::newRow("receivable, negative") << "receber" << "-5" << notPositive << "-5,00";
+        QTest::newRow("payable, emptied") << "pagar" << "" << none << "";
+        QTest::newRow("payable, zero") << "pagar" << "0,00" << notPositive << "0,00";
+        QTest::newRow("payable, negative") << "pagar" << "-5" << notPositive << "-5,00";
+    }
+    void settlementWithoutPositiveValueIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        addOpenItems(kind);
+        PostingWindow *w = postingWindow(kind);
+        const QString field = kind == "receber" ? "ENTRADA" : "SAIDA";
+        ScopedDialogScript script;
+        bool stayed = false;
+        QString kept;
+        script.drive([&](QDialog *) {
+            TFRbaixartitulo *b = FRbaixartitulo;
+            DBEdit *value = kind == "receber" ? b->DBreceber : b->DBpagar;
+            QVERIFY(pick(b->DBconta, "CAIXA"));
+            typeInto(value, typed);
+            click(b->BTbaixar);
+            stayed = b->isVisible();
+            kept = value->text();
+            click(b->BTfechar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY(script.questions().isEmpty());
+        QCOMPARE(script.messages(), QStringList{message});
+        QVERIFY(stayed);
+        QCOMPARE(kept, shown);
+        const QVariantMap r = dbRow(4);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString("N"));
+        QCOMPARE(r[field].toDouble(), 150.0);
+        QVERIFY(r["CONTA"].isNull());
+    }
+
+    // The date edit shows the due date and can be typed in; the settlement is dated the day
+    // it is made all the same.
+    void typedDateGivesWayToToday()
+    {
+        addOpenItems("pagar");
+        PostingWindow *w = postingWindow("pagar");
+        ScopedDialogScript script;
+        script.answer(true);
+        script.drive([&](QDialog *) {
+            TFRbaixartitulo *b = FRbaixartitulo;
+            QCOMPARE(b->DBdata->text(), QDate::currentDate().addMonths(-1).toString("dd/MM/yy"));
+            typeInto(b->DBdata, "01/02/20");
+            QVERIFY(pick(b->DBconta, "CAIXA"));
+            click(b->BTbaixar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(script.messages(), QStringList{kDone});
+        const QVariantMap r = dbRow(4);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString("S"));
+        QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate());
+        QCOMPARE(r["SAIDA"].toDouble(), 150.0);
+    }
+
+    // A receivable posted and settled in one showing of its window: the settlement writes the
+    // row the posting wrote, keeps its number and its order, and nothing else.
+    void settleRowPostedInTheSameShowing()
+    {
+        addOpenItems("receber");
+        PostingWindow *w = postingWindow("receber");
+        ScopedDialogScript script;
+        script.answer(true);
+        script.drive([&](QDialog *) {
+            TFRbaixartitulo *b = FRbaixartitulo;
+            QVERIFY(pick(b->DBconta, "BANCO DO BRASIL"));
+            click(b->BTbaixar);
+        });
+        showWindow(w);
+        click(w->btnovo);
+        typeInto(w->valueEdit(), "75,5");
+        click(w->btsalvar);
+        const int id = w->DBid->text().toInt();
+        QVERIFY(id > 4);
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(script.messages(), QStringList{kDone});
+        const QVariantMap r = dbRow(id);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString("S"));
+        QCOMPARE(r["ENTRADA"].toDouble(), 75.5);
+        QCOMPARE(r["SAIDA"].toDouble(), 0.0);
+        QCOMPARE(r["CONTACAIXA"].toInt(), 2);
+        QCOMPARE(r["ID"].toInt(), id);
+        QCOMPARE(dbIds("PAGAMENTO = 'S'"), QList<int>{id});
+    }
+
     void enterCyclesThroughTheSettlement()
     {
         addOpenItems("pagar");

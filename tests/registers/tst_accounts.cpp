@@ -141,6 +141,86 @@ private slots:
         w->close();
     }
 
+    // A code that ledger rows still carry belongs to the account that wrote them, deleted or
+    // not: a new account never takes it over.
+    void newAccountSkipsCodesTheLedgerCarries_data()
+    {
+        QTest::addColumn<QList<int>>("accounts");
+        QTest::addColumn<QList<int>>("ledger"); // CONTACAIXA of ledger rows
+        QTest::addColumn<int>("proposed");
+        QTest::newRow("rows of a deleted highest account") << QList<int>{1} << QList<int>{1, 2} << 3;
+        QTest::newRow("rows below the highest account") << QList<int>{1, 5} << QList<int>{2} << 6;
+        QTest::newRow("rows of existing accounts only") << QList<int>{1, 2} << QList<int>{1, 2} << 3;
+        QTest::newRow("no account, rows left behind") << QList<int>{} << QList<int>{4} << 5;
+    }
+    void newAccountSkipsCodesTheLedgerCarries()
+    {
+        QFETCH(QList<int>, accounts);
+        QFETCH(QList<int>, ledger);
+        QFETCH(int, proposed);
+        for (int code : accounts)
+            addAccount(code, QStringLiteral("CONTA %1").arg(code));
+        for (int code : ledger)
+            addPosting(code, "C", 1, 10, 0, QDate(2026, 3, 1));
+        ScopedDialogScript script;
+        TFRcadastroconta *w = FRcadastroconta;
+        open(w);
+        w->btnovoClick();
+        QCOMPARE(w->DBcodigoconta->text(), QString::number(proposed));
+        w->close();
+    }
+
+    // Account 2 with an opening balance and a revenue is deleted; the account made next does
+    // not show that balance, and the old rows keep naming account 2 only.
+    void newAccountDoesNotInheritADeletedOnesRows()
+    {
+        addAccount(1, "CAIXA");
+        addAccount(2, "BANCO VELHO", 500);
+        addPosting(2, "I", 1, 500, 0, QDate(2026, 1, 1));
+        addPosting(2, "C", 1, 100, 0, QDate(2026, 2, 1));
+        ScopedDialogScript script;
+        TFRcadastroconta *w = FRcadastroconta;
+        open(w);
+        QVERIFY(DataModule1->contas->locate(QStringLiteral("CODIGOCONTA"), 2));
+        script.answer(true);
+        w->btexcluirClick();
+        QCOMPARE(codes(), QStringList{"1"});
+        w->btnovoClick();
+        QCOMPARE(w->DBcodigoconta->text(), QStringLiteral("3"));
+        typing::typeText(w->DBnomeconta, QStringLiteral("BANCO NOVO"));
+        w->btsalvar->click();
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(codes(), (QStringList{"1", "3"}));
+        const QList<QVariantList> saved =
+            rows("SELECT SALDOINICIAL, DATASALDOINICIAL FROM CONTAS WHERE CODIGOCONTA = 3");
+        QCOMPARE(saved[0][0].toDouble(), 0.0);
+        QVERIFY(saved[0][1].isNull());
+        QVERIFY(!w->Painelsaldoinicial->isVisibleTo(w));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM CAIXA WHERE CONTACAIXA = 2").toInt(), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM CAIXA WHERE CONTACAIXA = 3").toInt(), 0);
+        w->close();
+    }
+
+    // No account, no balance computed: the panel with its blank, disabled fields stays hidden.
+    void emptyTableHidesTheOpeningBalancePanel()
+    {
+        ScopedDialogScript script;
+        TFRcadastroconta *w = FRcadastroconta;
+        open(w);
+        QVERIFY(!w->Painelsaldoinicial->isVisibleTo(w));
+        w->close();
+        // Also after a showing that left the panel up.
+        addAccount(1, "CAIXA");
+        addPosting(1, "I", 1, 50, 0, QDate(2026, 1, 1));
+        open(w);
+        QVERIFY(w->Painelsaldoinicial->isVisibleTo(w));
+        w->close();
+        exec("DELETE FROM CONTAS");
+        open(w);
+        QVERIFY(!w->Painelsaldoinicial->isVisibleTo(w));
+        w->close();
+    }
+
     void openingBalanceCache_data()
     {
         // Postings of account 7 unless another account is named: (account, kind, company, in, out).

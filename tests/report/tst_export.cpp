@@ -6,6 +6,7 @@
 #include "report/model.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
 #include <QtTest>
@@ -82,6 +83,9 @@ private slots:
     void docxHoldsTextsInOrder_data();
     void docxHoldsTextsInOrder();
     void xlsxKeepsTypedCells();
+    void docxCutsUnwrappedTextAtItsFrame_data();
+    void docxCutsUnwrappedTextAtItsFrame();
+    void xlsxRowsAreTallEnoughForTheirFonts();
     void jpegPagesAtResolution_data();
     void jpegPagesAtResolution();
     void failedExportLeavesNoFile_data();
@@ -256,6 +260,80 @@ void TestExport::xlsxKeepsTypedCells()
     for (const auto &c : strings)
         actual << c.text;
     QCOMPARE(actual, expected);
+}
+
+// A text that does not wrap is cut at its frame in the preview and the PDF; a word processor
+// would wrap it inside the frame instead and run it over the band below. The document gets
+// the part the preview shows, whole characters that fit the frame.
+void TestExport::docxCutsUnwrappedTextAtItsFrame_data()
+{
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<bool>("keepsStart"); // else the end, as a right-aligned text is cut
+    QTest::newRow("left") << "" << true;
+    QTest::newRow("right") << "align=\"right\"" << false;
+}
+
+void TestExport::docxCutsUnwrappedTextAtItsFrame()
+{
+    QFETCH(QString, align);
+    QFETCH(bool, keepsStart);
+    const QString longName = QStringLiteral("COMERCIAL DE MATERIAIS DE CONSTRUÇÃO E FERRAGENS IRMÃOS OLIVEIRA LTDA");
+    QString xml = QString::fromUtf8(fixtures::kListingByDate);
+    xml.replace("<memo name=\"Nome\" left=\"45\" top=\"0\" width=\"60\" height=\"5\" wordWrap=\"false\">",
+                "<memo name=\"Nome\" left=\"45\" top=\"0\" width=\"60\" height=\"5\" " + align + " wordWrap=\"false\">");
+    auto report = loadReportXml(xml);
+    auto view = fixtures::caixaView();
+    fixtures::addRow(*view, 1, QDate(2024, 3, 1), longName, 10);
+    fixtures::addRow(*view, 2, QDate(2024, 3, 1), "CURTO", 20);
+    report->addDataView(view.get());
+    report->prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("longo.docx");
+    QString error;
+    QVERIFY2(exportDocx(*report->prepared(), path, &error), qPrintable(error));
+    const QStringList paragraphs = fixtures::docxParagraphs(fixtures::unzipPart(path, "word/document.xml"));
+
+    QString shown;
+    for (const QString &p : paragraphs)
+        if (p.size() > 10 && (keepsStart ? longName.startsWith(p) : longName.endsWith(p)))
+            shown = p;
+    QVERIFY2(!shown.isEmpty() && shown.size() < longName.size(), qPrintable(paragraphs.join('|')));
+    QVERIFY(paragraphs.contains("CURTO")); // a text that fits is left whole
+    // What is kept fits the frame's 60 mm at 10 points, and one more character would not.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    QFont measured("Liberation Sans");
+    measured.setPointSizeF(10);
+    const QFontMetricsF fm(measured, &device);
+    const double frame = 60 * 1200 / 25.4;
+    QVERIFY(fm.horizontalAdvance(shown) <= frame);
+    const QString longer = keepsStart ? longName.left(shown.size() + 1) : longName.right(shown.size() + 1);
+    QVERIFY(fm.horizontalAdvance(longer) > frame - 2 * 0.5 * 1200 / 25.4);
+}
+
+// Each sheet row is tall enough for the largest single line that starts in it: the 14-point
+// title is not cut by the short row its neighbours' positions would give.
+void TestExport::xlsxRowsAreTallEnoughForTheirFonts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("receitas.xlsx");
+    QString error;
+    QVERIFY2(exportXlsx(*m_report, path, &error), qPrintable(error));
+    int titleRow = 0;
+    for (const auto &c : fixtures::xlsxCells(path))
+        if (c.text == "Relatório de Receitas - por Data")
+            titleRow = c.row;
+    QVERIFY(titleRow > 0);
+    QXmlStreamReader x(fixtures::unzipPart(path, "xl/worksheets/sheet1.xml"));
+    double height = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("row")
+            && x.attributes().value("r").toInt() == titleRow)
+            height = x.attributes().value("ht").toDouble();
+    }
+    QVERIFY2(height >= 14 * 1.15, qPrintable(QString::number(height)));
 }
 
 void TestExport::jpegPagesAtResolution_data()

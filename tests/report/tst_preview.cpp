@@ -33,6 +33,8 @@ private slots:
     void exportThroughSaveDialog_data();
     void exportThroughSaveDialog();
     void failedExportSaysSoAndLeavesNothing();
+    void nameWithoutSuffixNeverReplacesAFileUnasked_data();
+    void nameWithoutSuffixNeverReplacesAFileUnasked();
     void printGoesThroughPrintDialog();
 
 private:
@@ -244,6 +246,52 @@ void TestPreview::failedExportSaysSoAndLeavesNothing()
              qPrintable(m_messages[0]));
     QVERIFY2(m_messages[0].contains("não existe"), qPrintable(m_messages[0]));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The save dialog's overwrite check saw the name as typed; once the suffix is added, a file
+// of that full name is only replaced when the dialog, asked again with that name, confirms.
+void TestPreview::nameWithoutSuffixNeverReplacesAFileUnasked_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("secondAnswer"); // "": the user gives up the second time
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("no such file: written at once") << false << "" << 1 << true;
+    QTest::newRow("file exists, confirmed by name") << true << "x.pdf" << 2 << true;
+    QTest::newRow("file exists, given up") << true << "" << 2 << false;
+}
+
+void TestPreview::nameWithoutSuffixNeverReplacesAFileUnasked()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, secondAnswer);
+    QFETCH(int, dialogs);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("x.pdf");
+    if (existing) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QStringList suggestions;
+    PreviewHooks::saveFileName = [&](QWidget *, const QString &, const QString &s, const QString &) {
+        suggestions << s;
+        return suggestions.size() == 1 ? dir.filePath("x")
+                                       : (secondAnswer.isEmpty() ? QString() : dir.filePath(secondAnswer));
+    };
+    preview([&](PreviewDialog &p) { p.action("actExportPdf")->trigger(); });
+    QCOMPARE(suggestions.size(), dialogs);
+    if (dialogs > 1)
+        QCOMPARE(suggestions[1], target); // asked again with the name that would be written
+    QFile file(target);
+    QCOMPARE(file.exists(), existing || replaced);
+    if (file.exists()) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(4), replaced ? QByteArray("%PDF") : QByteArray("old"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"}.mid(0, file.exists() ? 1 : 0));
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestPreview::printGoesThroughPrintDialog()

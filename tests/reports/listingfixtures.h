@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the listing report tests: ledger rows written straight into the database, the
-// four listing windows by short name, a print driven through the dialog hooks (the preview
-// is "shown" without blocking and its prepared report kept), and readers of what it printed.
+// Shared by the report window tests: ledger rows and accounts written straight into the
+// database, the four listing windows by short name, a print driven through the dialog hooks
+// (the preview is "shown" without blocking and its prepared report kept), and readers of
+// what it printed.
 #include "data/undatamodule1.h"
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
@@ -32,6 +33,9 @@ struct Row {
     QString nome = QStringLiteral("Cliente");
     QString plano = QStringLiteral("Plano");
     QString subplano = QStringLiteral("Subplano");
+    QString conta = QStringLiteral("CAIXA");
+    int contacaixa = 1;
+    int empresa = 1;
 };
 
 // Written in one transaction, with bound values.
@@ -44,18 +48,38 @@ inline void insertRows(const QList<Row> &rows)
         q.prepare(QStringLiteral(
             "INSERT INTO CAIXA (ID_CAIXA, DATACAIXA, CODIGOEMPRESA, NOME, ENTRADA, SAIDA, TIPOLANCAMENTO, "
             "PAGAMENTO, HISTORICO, PLANODECONTAS, PLANODECONTAS2, CONTA, CONTACAIXA) "
-            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 'CAIXA', 1)"));
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const Row &r : rows) {
             q.bindValue(0, r.id);
             q.bindValue(1, r.date);
-            q.bindValue(2, r.nome);
-            q.bindValue(3, r.entrada);
-            q.bindValue(4, r.saida);
-            q.bindValue(5, r.tipo);
-            q.bindValue(6, r.pag);
-            q.bindValue(7, QStringLiteral("Histórico %1").arg(r.id));
-            q.bindValue(8, r.plano);
-            q.bindValue(9, r.subplano);
+            q.bindValue(2, r.empresa);
+            q.bindValue(3, r.nome);
+            q.bindValue(4, r.entrada);
+            q.bindValue(5, r.saida);
+            q.bindValue(6, r.tipo);
+            q.bindValue(7, r.pag);
+            q.bindValue(8, QStringLiteral("Histórico %1").arg(r.id));
+            q.bindValue(9, r.plano);
+            q.bindValue(10, r.subplano);
+            q.bindValue(11, r.conta);
+            q.bindValue(12, r.contacaixa);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+    }
+    d.commit();
+}
+
+inline void insertAccounts(const QList<QPair<int, QString>> &accounts)
+{
+    QSqlDatabase &d = DataModule1->Datamodule1.database();
+    d.transaction();
+    {
+        QSqlQuery q(d);
+        q.prepare(QStringLiteral("INSERT INTO CONTAS (CODIGOCONTA, CONTA) VALUES (?, ?)"));
+        for (const auto &a : accounts) {
+            q.bindValue(0, a.first);
+            q.bindValue(1, a.second);
             if (!q.exec())
                 qFatal("insert failed: %s", qPrintable(q.lastError().text()));
         }
@@ -81,16 +105,18 @@ inline LabelButton *orderingButton(ListingReportWindow *w, const QString &ordem)
 struct Printed {
     std::optional<report::PreparedReport> report; // as the preview showed it
     QStringList errors;
+    QStringList messages;
     QStringList problems;
     int modals = 0;
 };
 
-// Types the period, picks the ordering and clicks the print button; the preview, if one
+// Types the period and clicks the print button of any report window; the preview, if one
 // opens, is handed to `atPreview` and then closed. `outer`: the caller's script (for save
 // paths); one print per script, as an unused preview driver stays queued in it.
-inline Printed print(ListingReportWindow *w, const QString &ini, const QString &fim, const QString &ordem,
-                     const std::function<void(report::PreviewDialog &)> &atPreview = {},
-                     dialogs::ScopedDialogScript *outer = nullptr)
+inline Printed printWindow(ReportWindow *w, const QString &ini, const QString &fim,
+                           const std::function<void(report::PreviewDialog &)> &atPreview = {},
+                           dialogs::ScopedDialogScript *outer = nullptr,
+                           const std::function<void()> &beforeClick = {})
 {
     std::optional<dialogs::ScopedDialogScript> own;
     dialogs::ScopedDialogScript &script = outer ? *outer : own.emplace();
@@ -105,14 +131,24 @@ inline Printed print(ListingReportWindow *w, const QString &ini, const QString &
     });
     w->medtini->setText(ini);
     w->medtfim->setText(fim);
-    orderingButton(w, ordem)->click();
+    if (beforeClick)
+        beforeClick();
     w->BTimprimir->click();
     for (const auto &e : script.events())
         if (e.kind == dialogs::ScopedDialogScript::Kind::Modal)
             ++out.modals;
     out.errors = script.errors();
+    out.messages = script.messages();
     out.problems = script.problems();
     return out;
+}
+
+// The same for a listing window, with the ordering picked before the print.
+inline Printed print(ListingReportWindow *w, const QString &ini, const QString &fim, const QString &ordem,
+                     const std::function<void(report::PreviewDialog &)> &atPreview = {},
+                     dialogs::ScopedDialogScript *outer = nullptr)
+{
+    return printWindow(w, ini, fim, atPreview, outer, [&] { orderingButton(w, ordem)->click(); });
 }
 
 // "memo:text" of every item printed by the named memos, in print order.

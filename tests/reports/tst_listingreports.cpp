@@ -2,6 +2,7 @@
 // lists, the groups and totals of the three orderings, a listing over three pages, and the
 // exported PDF read back.
 #include "listingfixtures.h"
+#include "report/reportfixtures.h"
 
 #include "app/startup.h"
 #include "report/export.h"
@@ -85,6 +86,8 @@ private slots:
     void planAndSubPlanTotals();
     void threePagesBreakCleanly();
     void exportedPdfHoldsTitlePeriodAndTotals();
+    void exportedXlsxAndDocxHoldWhatThePreviewShows_data();
+    void exportedXlsxAndDocxHoldWhatThePreviewShows();
     void printedThroughThePrintDialog();
 };
 
@@ -325,6 +328,125 @@ void TestListingReports::exportedPdfHoldsTitlePeriodAndTotals()
 #else
     QSKIP("poppler-qt6 not available");
 #endif
+}
+
+void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("ordem");
+    for (const char *format : {"xlsx", "docx"})
+        for (const char *ordem : {"data", "nome", "plano"})
+            QTest::newRow(qPrintable(QString("%1 by %2").arg(format, ordem))) << format << ordem;
+}
+
+// A revenue listing exported from its window, under the users' locale, and read back: the
+// spreadsheet's amounts are numbers, and both files hold the rows, the group totals and the
+// grand total of the preview, with a null and an empty name, a row without a plan, and a
+// negative amount that the listing leaves out.
+void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, ordem);
+    QList<fx::Row> rows;
+    auto add = [&](int id, int day, double value, const QString &nome, const QString &plano) {
+        fx::Row r{id, QDate(2024, 3, day), "C", "S", value, 0};
+        r.nome = nome;
+        r.plano = plano;
+        r.subplano = "Mensal";
+        rows << r;
+    };
+    add(1, 5, 1234.56, "Zélia", "Vendas");
+    add(2, 5, 10, "sem nome", "Vendas");
+    add(3, 7, 2000.5, "vazio", "Serviços");
+    add(4, 7, 0.25, "Ana", "sem plano");
+    add(5, 9, -50, "Ana", "Vendas"); // not a revenue of the listing
+    add(6, 9, 99999.99, "Ana", "Serviços");
+    fx::insertRows(rows);
+    DataModule1->Datamodule1.execute("UPDATE CAIXA SET NOME = NULL WHERE ID_CAIXA = 2");
+    DataModule1->Datamodule1.execute("UPDATE CAIXA SET NOME = '' WHERE ID_CAIXA = 3");
+    DataModule1->Datamodule1.execute("UPDATE CAIXA SET PLANODECONTAS = NULL, PLANODECONTAS2 = NULL WHERE ID_CAIXA = 4");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("receitas." + format);
+    bool exported = false;
+    std::optional<report::PreparedReport> shown;
+    {
+        ScopedDialogScript script;
+        script.saveAs(path);
+        const fx::Printed p = fx::print(FRrelatreceitas, "01/03/24", "31/03/24", ordem,
+                                        [&](report::PreviewDialog &preview) {
+                                            exported = preview.exportTo(format == "xlsx"
+                                                                            ? report::ExportFormat::Xlsx
+                                                                            : report::ExportFormat::Docx);
+                                        },
+                                        &script);
+        QCOMPARE(p.errors, QStringList());
+        QCOMPARE(p.problems, QStringList());
+        shown = p.report;
+    }
+    QVERIFY(exported);
+    QVERIFY(shown);
+    const report::PreparedReport &r = *shown;
+
+    // What the preview shows, in reading order: page by page, top to bottom, left to right.
+    QList<const report::PreparedItem *> items;
+    for (const auto &page : r.pages) {
+        QList<const report::PreparedItem *> onPage;
+        for (const auto &item : page.items)
+            onPage << &item;
+        std::stable_sort(onPage.begin(), onPage.end(), [](auto a, auto b) {
+            return qRound(a->rect.top() * 10) != qRound(b->rect.top() * 10) ? a->rect.top() < b->rect.top()
+                                                                           : a->rect.left() < b->rect.left();
+        });
+        items += onPage;
+    }
+    const QSet<QString> money{"Valor", "TotalGrupo", "TotalSubplano", "TotalPlano", "TotalGeral"};
+    QList<double> amounts;
+    QStringList moneyTexts;
+    for (const auto *item : items)
+        if (money.contains(item->memoName())) {
+            amounts << item->value.toDouble();
+            moneyTexts << item->text;
+        }
+    QVERIFY(amounts.contains(1234.56));
+    QCOMPARE(fx::texts(r, "TotalGeral"), QStringList{"103.245,30"});
+    QVERIFY(!amounts.contains(-50));
+    QVERIFY(!fx::texts(r, "Numero").contains("5"));
+
+    if (format == "xlsx") {
+        QList<fixtures::XlsxCell> cells = fixtures::xlsxCells(path);
+        std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        QList<double> sheetAmounts;
+        QStringList sheetTexts;
+        for (const auto &c : cells) {
+            if (c.numeric && c.numFormat == "#,##0.00") {
+                bool ok = false;
+                sheetAmounts << c.text.toDouble(&ok);
+                QVERIFY2(ok, qPrintable("not a number: " + c.text));
+            } else if (!c.numeric) {
+                sheetTexts << c.text;
+            }
+        }
+        QCOMPARE(sheetAmounts, amounts);
+        QStringList previewTexts;
+        for (const auto *item : items)
+            if (!item->value.isValid() && !item->text.isEmpty())
+                previewTexts << item->text;
+        QCOMPARE(sheetTexts, previewTexts);
+    } else {
+        const QStringList paragraphs = fixtures::docxParagraphs(fixtures::unzipPart(path, "word/document.xml"));
+        QStringList previewTexts;
+        for (const auto &page : r.pages)
+            for (const auto &item : page.items)
+                if (!item.text.isEmpty())
+                    previewTexts << item.text;
+        QCOMPARE(paragraphs, previewTexts); // the amounts, as the preview formats them, included
+        for (const QString &amount : moneyTexts)
+            QVERIFY2(paragraphs.contains(amount), qPrintable(amount));
+        QVERIFY(!paragraphs.contains("-50,00"));
+    }
 }
 
 // Printing from the preview goes through the print dialog like any modal window: here the

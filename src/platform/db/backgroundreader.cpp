@@ -58,6 +58,7 @@ public:
             const int cancelsBefore = m_cancels.loadAcquire();
             result->rows.clear();
             result->error.clear();
+            result->readFailed = false;
             try {
                 ensureOpen();
             } catch (const tavarel::Error &e) {
@@ -74,8 +75,12 @@ public:
                 const int columns = result->record.count();
                 while (int(result->rows.size()) < firstRows) {
                     if (!q->next()) {
-                        ended = true; // a row the engine cannot produce ends the rows, as on
-                        break;        // the dataset's own cursor
+                        ended = true;
+                        if (q->lastError().type() != QSqlError::NoError) {
+                            ok = false;
+                            result->readFailed = true;
+                        }
+                        break;
                     }
                     result->rows.push_back(rowOf(*q, columns));
                 }
@@ -110,6 +115,8 @@ public:
         const int columns = q.record().count();
         while (int(rows.size()) < count) {
             if (!q.next()) {
+                if (q.lastError().type() != QSqlError::NoError)
+                    *error = refusal(q.lastError());
                 m_cursors.erase(it);
                 return rows;
             }

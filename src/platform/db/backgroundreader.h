@@ -34,6 +34,7 @@ public:
         std::vector<RawRow> rows;
         bool more = false; // rows remain on the thread's cursor
         QString error;     // the engine's refusal, as a user reads it
+        bool readFailed = false; // the refusal came while reading the rows, not at the start
     };
 
     explicit BackgroundReader(const QString &databasePath);
@@ -53,7 +54,8 @@ public:
     // Drops every query not yet handed over.
     void supersede();
     // The next rows of a handed-over query's cursor (up to `count`); `more` tells whether
-    // any remain. Raises DatabaseError when the engine fails to read them.
+    // any remain. Raises DatabaseError (the engine's refusal) when the engine fails on a row;
+    // the cursor is closed then.
     std::vector<RawRow> fetch(quint64 query, int count, bool *more);
     // Closes a handed-over query's cursor.
     void release(quint64 query);

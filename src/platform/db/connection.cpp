@@ -1,6 +1,10 @@
 #include "db/connection.h"
 
+#include "db/databasefile.h"
+#include "db/enginefolder.h"
+#include "db/dataset.h"
 #include "error.h"
+#include "oserror.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -11,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -47,6 +52,21 @@ struct FbClient {
         return execImmediate && detach && interpret;
     }
 
+    // The operating system's error number the engine passed on, 0 when there is none.
+    static int systemError(const ISC_STATUS *status)
+    {
+        for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+            const ISC_STATUS type = *p++;
+            if (type == isc_arg_unix)
+                return int(*p);
+            if (type == isc_arg_cstring)
+                p += 2;
+            else
+                ++p;
+        }
+        return 0;
+    }
+
     QString statusText(const ISC_STATUS *status)
     {
         QStringList parts;
@@ -71,6 +91,15 @@ QString engineMissingMessage(const QString &path, const QString &detail)
         .arg(QDir::toNativeSeparators(path), detail);
 }
 
+QString damagedMessage(const QString &path, const QString &detail)
+{
+    QString text = QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados válido do Tavarel.")
+                       .arg(QDir::toNativeSeparators(path));
+    if (!detail.isEmpty())
+        text += QStringLiteral(" (%1)").arg(detail);
+    return text;
+}
+
 // Turns the engine's text into something a user can act on, always naming the file.
 QString openFailureMessage(const QString &path, const QString &engineText)
 {
@@ -85,9 +114,13 @@ QString openFailureMessage(const QString &path, const QString &engineText)
     if (t.contains(QLatin1String("no such file")))
         return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(file);
     if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("file size is less"))
-        || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("unsupported on-disk")))
-        return QStringLiteral("O arquivo %1 não é um banco de dados válido ou está danificado (%2).")
-            .arg(file, engineText);
+        || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("unsupported on-disk"))
+        || t.contains(QLatin1String("crypt plugin")) || t.contains(QLatin1String("checksum"))
+        || (t.contains(QLatin1String("character set")) && t.contains(QLatin1String("not defined"))))
+        return damagedMessage(path, engineText);
+    const QString reason = oserror::reasonInText(engineText);
+    if (!reason.isEmpty())
+        return QStringLiteral("Não foi possível abrir o banco de dados %1: %2 (%3).").arg(file, reason, engineText);
     if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("provider")))
         return engineMissingMessage(path, engineText);
     return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, engineText);
@@ -100,7 +133,19 @@ Connection::Connection()
 {
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+    for (Dataset *ds : m_datasets)
+        ds->m_connection = nullptr; // a dataset that outlives its connection cannot open
+}
+
+void Connection::enrol(Dataset *dataset) { m_datasets.push_back(dataset); }
+
+void Connection::withdraw(Dataset *dataset)
+{
+    m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), dataset), m_datasets.end());
+}
 
 void Connection::prepareEngineEnvironment()
 {
@@ -110,22 +155,16 @@ void Connection::prepareEngineEnvironment()
     done = true;
     // The engine's default lock folder (/tmp/firebird) belongs to whoever created it first;
     // a folder of our own per user avoids "permission denied" on shared machines.
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK")); // the engine will not create it
-        return;
-    }
-    const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder = base.isEmpty()
-        ? QDir::tempPath() + QStringLiteral("/tavarel-firebird-%1").arg(getuid())
-        : base + QStringLiteral("/tavarel-firebird");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = engineLockFolder();
+    removeLeftTraceFiles(folder);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
-void Connection::createDatabaseFile(const QString &path)
+void Connection::createEmptyDatabase(const QString &path, const QString &shownAs)
 {
     FbClient &fb = fbclient();
+    if (!fb.load())
+        throw tavarel::DatabaseError(engineMissingMessage(path, fb.lib.errorString()));
     QString quoted = path;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
@@ -137,8 +176,11 @@ void Connection::createDatabaseFile(const QString &path)
     isc_tr_handle trans = 0;
     if (fb.execImmediate(status, &handle, &trans, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
         const QString text = fb.statusText(status);
+        const int err = FbClient::systemError(status);
+        const QString reason = err ? oserror::reason(err) : oserror::reasonInText(text);
         throw tavarel::DatabaseError(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
-                                         .arg(QDir::toNativeSeparators(path), text));
+                                         .arg(QDir::toNativeSeparators(shownAs),
+                                              reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(reason, text)));
     }
     fb.detach(status, &handle);
 }
@@ -154,12 +196,29 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         throw tavarel::DatabaseError(engineMissingMessage(path, QStringLiteral("driver QIBASE do Qt ausente")));
 
-    const bool creating = !QFileInfo::exists(path);
-    if (creating) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        createDatabaseFile(path);
-    }
+    if (buildSchema)
+        ensureDatabaseFile(path, [&](const QString &building) {
+            createEmptyDatabase(building, path);
+            try {
+                Connection connection;
+                connection.open(building);
+                buildSchema(connection);
+            } catch (const tavarel::Error &e) {
+                // Told of the file the user knows, not of the temporary one.
+                const QString reason = oserror::reasonInText(e.message());
+                throw tavarel::DatabaseError(
+                    QStringLiteral("Não foi possível criar o banco de dados %1: %2")
+                        .arg(QDir::toNativeSeparators(path),
+                             reason.isEmpty() ? e.message() : QStringLiteral("%1 (%2)").arg(reason, e.message())));
+            }
+        });
+    if (QFileInfo::exists(path) && !hasDatabaseHeader(path))
+        throw tavarel::DatabaseError(damagedMessage(path, QString()));
+    attach(path);
+}
 
+void Connection::attach(const QString &path)
+{
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
     m_db.setDatabaseName(path);
     // Embedded mode ignores the password but not the user: objects belong to SYSDBA.
@@ -170,23 +229,21 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
         const QString text = m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
                                                                        : m_db.lastError().databaseText();
         close();
-        if (creating)
-            QFile::remove(path);
         throw tavarel::DatabaseError(openFailureMessage(path, text));
-    }
-    if (creating && buildSchema) {
-        try {
-            buildSchema(*this);
-        } catch (...) {
-            close();
-            QFile::remove(path); // never leave a half-built database behind
-            throw;
-        }
     }
 }
 
 void Connection::close()
 {
+    // Closing in the middle of a scope drops it; the datasets are not touched any more.
+    if (m_inScope) {
+        m_db.rollback();
+        m_inScope = false;
+        m_scopeMembers.clear();
+    }
+    const std::vector<Dataset *> datasets = m_datasets; // a closing dataset's listeners run code of their own
+    for (Dataset *ds : datasets)
+        ds->close();
     if (m_db.isValid()) {
         if (m_db.isOpen())
             m_db.close();
@@ -199,7 +256,8 @@ bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 void Connection::execute(const QString &sql)
 {
-    if (!m_db.transaction())
+    const bool own = !m_inScope; // inside a write scope the scope commits
+    if (own && !m_db.transaction())
         throw tavarel::DatabaseError(m_db.lastError().text());
     QString error;
     {
@@ -209,10 +267,11 @@ void Connection::execute(const QString &sql)
                                                            : q.lastError().databaseText();
     }
     if (!error.isEmpty()) {
-        m_db.rollback();
+        if (own)
+            m_db.rollback();
         throw tavarel::DatabaseError(error);
     }
-    if (!m_db.commit())
+    if (own && !m_db.commit())
         throw tavarel::DatabaseError(m_db.lastError().text());
 }
 
@@ -221,7 +280,8 @@ int Connection::nextGeneratorValue(const QString &generator)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     if (!ident.match(generator).hasMatch())
         throw tavarel::DatabaseError(QStringLiteral("Gerador inválido: %1").arg(generator));
-    if (!m_db.transaction())
+    const bool own = !m_inScope;
+    if (own && !m_db.transaction())
         throw tavarel::DatabaseError(m_db.lastError().text());
     QString error;
     int value = 0;
@@ -234,11 +294,89 @@ int Connection::nextGeneratorValue(const QString &generator)
                                                            : q.lastError().databaseText();
     }
     if (!error.isEmpty()) {
-        m_db.rollback();
+        if (own)
+            m_db.rollback();
         throw tavarel::DatabaseError(error);
     }
-    m_db.commit();
+    if (own)
+        m_db.commit();
     return value;
+}
+
+// ---------------------------------------------------------------- write scope
+
+void Connection::beginWriteScope()
+{
+    if (m_inScope)
+        throw tavarel::DatabaseError(QStringLiteral("Já existe uma gravação em andamento"));
+    if (!m_db.transaction())
+        throw tavarel::DatabaseError(m_db.lastError().text());
+    m_inScope = true;
+    ++m_scopeSerial;
+    m_scopeMembers.clear();
+}
+
+void Connection::enlist(Dataset *dataset)
+{
+    if (m_inScope && !m_scopeMembers.contains(dataset))
+        m_scopeMembers << dataset;
+}
+
+void Connection::commitWriteScope()
+{
+    if (!m_inScope)
+        return;
+    try {
+        // Cursors opened inside the scope live in its transaction and die with it.
+        for (const QPointer<Dataset> &ds : m_scopeMembers)
+            if (ds)
+                ds->writeScopeCommitting();
+    } catch (...) {
+        rollbackWriteScope();
+        throw;
+    }
+    if (!m_db.commit()) {
+        const QString text = m_db.lastError().text();
+        rollbackWriteScope();
+        throw tavarel::DatabaseError(text);
+    }
+    m_inScope = false;
+    const auto members = m_scopeMembers;
+    m_scopeMembers.clear();
+    for (const QPointer<Dataset> &ds : members)
+        if (ds)
+            ds->writeScopeEnded(true);
+}
+
+void Connection::rollbackWriteScope()
+{
+    if (!m_inScope)
+        return;
+    m_db.rollback();
+    m_inScope = false;
+    const auto members = m_scopeMembers;
+    m_scopeMembers.clear();
+    // Last in, first undone.
+    for (auto it = members.crbegin(); it != members.crend(); ++it)
+        if (*it)
+            (*it)->writeScopeEnded(false);
+}
+
+WriteScope::WriteScope(Connection &connection) : m_connection(connection)
+{
+    m_connection.beginWriteScope();
+}
+
+WriteScope::~WriteScope()
+{
+    if (!m_done)
+        m_connection.rollbackWriteScope();
+}
+
+void WriteScope::commit()
+{
+    m_done = true; // a failed commit has rolled back already
+    m_connection.commitWriteScope();
 }
 
 } // namespace db

@@ -59,9 +59,16 @@ Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
     : QObject(parent), m_connection(connection), m_name(name)
 {
     setObjectName(name);
+    if (m_connection)
+        m_connection->enrol(this);
 }
 
-Dataset::~Dataset() { releaseCursor(); }
+Dataset::~Dataset()
+{
+    releaseCursor();
+    if (m_connection)
+        m_connection->withdraw(this);
+}
 
 // ---------------------------------------------------------------- SQL and parameters
 
@@ -200,6 +207,8 @@ void Dataset::open()
         throw tavarel::DatabaseError(QStringLiteral("%1: %2").arg(m_name, refusal(query->lastError())));
 
     m_cursor = std::move(query);
+    if (joinWriteScope())
+        m_requeriedInScope = true; // its cursor lives in the scope's transaction
     becomeOpen(m_cursor->record());
 }
 
@@ -264,8 +273,14 @@ void Dataset::applyBackgroundResult(std::unique_ptr<BackgroundReader::Result> re
 {
     m_pendingQuery = 0;
     if (!result->error.isEmpty()) {
+        QString text = QStringLiteral("%1: %2").arg(m_name, result->error);
+        if (result->readFailed) {
+            // As a plain open does: the rows read are not the result, so no list stays.
+            close();
+            text = readFailure(result->error);
+        }
         if (m_onBackgroundError)
-            m_onBackgroundError(QStringLiteral("%1: %2").arg(m_name, result->error));
+            m_onBackgroundError(text);
         return;
     }
     close();
@@ -310,6 +325,8 @@ void Dataset::close()
     cancelPendingOpen();
     if (!active())
         return;
+    if (joinWriteScope())
+        m_requeriedInScope = true;
     releaseCursor();
     m_rows.clear();
     m_current = -1;
@@ -325,6 +342,11 @@ void Dataset::close()
 
 // ---------------------------------------------------------------- fetching
 
+QString Dataset::readFailure(const QString &refusalText) const
+{
+    return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusalText);
+}
+
 bool Dataset::fetchRemoteOne()
 {
     if (m_remoteNext >= m_remoteRows.size()) {
@@ -335,10 +357,11 @@ bool Dataset::fetchRemoteOne()
         std::vector<QVector<QVariant>> rows;
         try {
             rows = m_reader->fetch(m_remoteQuery, kBackgroundBatch, &m_remoteMore);
-        } catch (...) {
+        } catch (const tavarel::DatabaseError &e) {
             m_remoteMore = false; // the reader has closed that cursor
             releaseCursor();
-            throw;
+            close();
+            throw tavarel::DatabaseError(readFailure(e.message()));
         }
         m_remoteRows = std::move(rows);
         m_remoteNext = 0;
@@ -367,7 +390,14 @@ bool Dataset::fetchOne()
     if (!m_cursor)
         return false;
     if (!m_cursor->next()) {
+        // The end of the rows, or a row the engine could not produce. In the second case the
+        // rows held are not the result, and nothing may go on showing them as if they were.
+        const QSqlError error = m_cursor->lastError();
         releaseCursor();
+        if (error.type() != QSqlError::NoError) {
+            close();
+            throw tavarel::DatabaseError(readFailure(refusal(error)));
+        }
         return false;
     }
     Row row(int(m_fields.size()));

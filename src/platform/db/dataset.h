@@ -115,7 +115,8 @@ public:
     // --- Rows without moving the cursor (grids read only what they show)
     int fetchedCount() const { return int(m_rows.size()); }
     bool allFetched() const { return !m_cursor && !m_remoteQuery; }
-    // Fetches until at least `count` rows are held or the result ends.
+    // Fetches until at least `count` rows are held or the result ends. Every fetch raises
+    // DatabaseError when the engine fails on a row, after closing the dataset.
     void fetchUpTo(int count);
     QVariant valueAt(int row, const Field *field) const;
 
@@ -150,6 +151,12 @@ public:
     // asks of them; a listener that raises stops the Post. Dropped with its owner.
     void addPostListener(QObject *owner, std::function<void()> flush);
 
+    // Used by Connection as a write scope ends: a commit keeps the rows as written; a
+    // rollback undoes this dataset's writes of the scope (and a pending insert or edit),
+    // or opens it again when it was re-queried inside the scope.
+    void writeScopeCommitting();
+    void writeScopeEnded(bool committed);
+
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(Field *field, const QVariant &value);
@@ -161,6 +168,7 @@ signals:
     void stateChanged();
 
 private:
+    friend class Connection; // forgets itself when the connection goes first
     using Row = QVector<QVariant>;
 
     void checkActive() const;
@@ -169,6 +177,7 @@ private:
     void finishPendingChange(); // post when modified, cancel otherwise
     bool fetchOne();
     bool fetchRemoteOne();
+    QString readFailure(const QString &refusalText) const;
     QVariantList boundValues(const QStringList &names) const;
     void becomeOpen(const QSqlRecord &record);
     void takeBackgroundResult();
@@ -180,6 +189,8 @@ private:
     void setCurrent(int row);
     void executeUpdate(const QString &statement, const Row &values, const Row &oldValues);
     bool rowMatches(int row, const Field *field, const QVariant &value) const;
+    bool joinWriteScope(); // true when a write scope is open
+    void undoScopeWrites();
 
     Connection *m_connection;
     QString m_name;
@@ -216,6 +227,17 @@ private:
         std::function<void()> flush;
     };
     std::vector<PostListener> m_postListeners;
+
+    // What a write scope must undo should it roll back, last step last.
+    struct UndoStep {
+        enum class Kind { Inserted, Modified, Deleted } kind;
+        int row;
+        Row values;        // Modified, Deleted: the row as it was
+        int currentBefore; // Inserted: the current row before the insert
+    };
+    std::vector<UndoStep> m_undo;
+    bool m_requeriedInScope = false;
+    quint64 m_scopeSerial = 0; // the scope the two above belong to
 
     UpdateStatements m_updates;
     bool m_hasUpdates = false;

@@ -99,7 +99,8 @@ void Dataset::executeUpdate(const QString &statement, const Row &values, const R
         throw tavarel::DatabaseError(QStringLiteral("%1: conjunto sem instruções de gravação").arg(m_name));
     const PositionalSql positional = toPositional(statement);
     QSqlDatabase &db = m_connection->database();
-    if (!db.transaction())
+    const bool own = !joinWriteScope(); // inside a write scope the scope commits
+    if (own && !db.transaction())
         throw tavarel::DatabaseError(refusal(db.lastError()));
     QString error;
     {
@@ -118,10 +119,11 @@ void Dataset::executeUpdate(const QString &statement, const Row &values, const R
             error = refusal(q.lastError());
     }
     if (!error.isEmpty()) {
-        db.rollback();
+        if (own)
+            db.rollback();
         throw tavarel::DatabaseError(error);
     }
-    if (!db.commit()) {
+    if (own && !db.commit()) {
         const QString text = refusal(db.lastError());
         db.rollback();
         throw tavarel::DatabaseError(text);
@@ -154,8 +156,12 @@ void Dataset::post()
             }
         }
         executeUpdate(m_updates.insertSql, row, Row(row.size()));
+        if (m_connection->inWriteScope())
+            m_undo.push_back({UndoStep::Kind::Inserted, m_insertedAt, Row(), m_currentBeforeInsert});
     } else if (m_state == DatasetState::Edit) {
         executeUpdate(m_updates.modifySql, m_rows[m_current], m_editBackup);
+        if (m_connection->inWriteScope())
+            m_undo.push_back({UndoStep::Kind::Modified, m_current, m_editBackup, m_current});
     } else {
         return;
     }
@@ -198,6 +204,8 @@ void Dataset::remove()
         return;
     const Row original = m_state == DatasetState::Edit ? m_editBackup : m_rows[m_current];
     executeUpdate(m_updates.deleteSql, original, original);
+    if (m_connection->inWriteScope())
+        m_undo.push_back({UndoStep::Kind::Deleted, m_current, original, m_current});
     m_rows.erase(m_rows.begin() + m_current);
     m_editBackup.clear();
     m_modified = false;
@@ -206,6 +214,82 @@ void Dataset::remove()
         m_current = int(m_rows.size()) - 1;
     m_eof = m_rows.empty();
     setState(DatasetState::Browse);
+    emit currentChanged();
+}
+
+// ---------------------------------------------------------------- write scopes
+
+bool Dataset::joinWriteScope()
+{
+    if (!m_connection || !m_connection->inWriteScope())
+        return false;
+    if (m_scopeSerial != m_connection->writeScopeSerial()) {
+        m_scopeSerial = m_connection->writeScopeSerial();
+        m_undo.clear();
+        m_requeriedInScope = false;
+    }
+    m_connection->enlist(this);
+    return true;
+}
+
+void Dataset::writeScopeCommitting()
+{
+    if (m_requeriedInScope && active())
+        fetchAll();
+}
+
+void Dataset::writeScopeEnded(bool committed)
+{
+    const bool requeried = m_requeriedInScope;
+    m_requeriedInScope = false;
+    if (committed) {
+        m_undo.clear();
+        return;
+    }
+    if (requeried) {
+        // Its rows came from the rolled-back transaction: read them again.
+        m_undo.clear();
+        const bool wasActive = active();
+        close();
+        if (wasActive) {
+            try {
+                open();
+            } catch (const tavarel::Error &) {
+                // Left closed; the failure that rolled the scope back is the one reported.
+            }
+        }
+        return;
+    }
+    undoScopeWrites();
+}
+
+void Dataset::undoScopeWrites()
+{
+    cancel(); // the write that failed, or one never posted
+    for (auto step = m_undo.crbegin(); step != m_undo.crend(); ++step) {
+        switch (step->kind) {
+        case UndoStep::Kind::Inserted:
+            m_rows.erase(m_rows.begin() + step->row);
+            m_current = step->currentBefore;
+            break;
+        case UndoStep::Kind::Modified:
+            m_rows[step->row] = step->values;
+            m_current = step->row;
+            break;
+        case UndoStep::Kind::Deleted:
+            m_rows.insert(m_rows.begin() + step->row, step->values);
+            m_current = step->row;
+            break;
+        }
+    }
+    m_undo.clear();
+    if (m_current >= int(m_rows.size()))
+        m_current = int(m_rows.size()) - 1;
+    if (m_current < 0 && !m_rows.empty())
+        m_current = 0;
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    emit rowsReplaced();
     emit currentChanged();
 }
 

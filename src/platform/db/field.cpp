@@ -45,7 +45,9 @@ QVariant Field::coerce(const QVariant &value) const
         return QVariant(value.toInt());
     case FieldType::Real:
         if (isText)
-            return value.toString().trimmed().isEmpty() ? QVariant() : QVariant(systext::strToFloat(value.toString()));
+            return value.toString().trimmed().isEmpty() ? QVariant()
+                 : amount                                  ? QVariant(systext::strToAmount(value.toString()))
+                                                           : QVariant(systext::strToFloat(value.toString()));
         return QVariant(value.toDouble());
     case FieldType::Date:
         if (isText)

@@ -29,6 +29,9 @@ public:
     QString displayFormat;
     QString editFormat;
     QString editMask;
+    // Money: text reaches a real field only as an amount it holds exactly, at most two
+    // decimals and no more than systext::maxAmount (typed text beyond that is refused).
+    bool amount = false;
 
     // Current row's value.
     QVariant value() const;

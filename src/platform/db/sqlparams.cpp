@@ -1,5 +1,6 @@
 #include "db/sqlparams.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -85,6 +86,13 @@ bool prepareAndBind(QSqlQuery &query, const PositionalSql &positional, const QVa
 QString refusal(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // A required column left empty: said in words, naming the field.
+    static const QRegularExpression nullColumn(QStringLiteral(
+        "validation error for column \"?([A-Za-z0-9_$]+)\"?\\.\"?([A-Za-z0-9_$]+)\"?, value \"?\\*\\*\\* null \\*\\*\\*"));
+    const QRegularExpressionMatch m = nullColumn.match(text);
+    if (m.hasMatch())
+        return QStringLiteral("O campo %1 (tabela %2) é obrigatório e está vazio: preencha-o antes de salvar.")
+            .arg(m.captured(2), m.captured(1));
     return QStringLiteral("O banco de dados recusou a operação: %1").arg(text.trimmed());
 }
 

@@ -70,6 +70,7 @@ Hooks defaultHooks()
     };
     h.modal = [](QDialog *dialog) { return dialog->exec(); };
     h.beep = [] { QApplication::beep(); };
+    h.quit = [] { QApplication::quit(); };
     return h;
 }
 
@@ -92,6 +93,7 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 
 int execModal(QDialog *dialog) { return hooks().modal(dialog); }
 void beep() { hooks().beep(); }
+void quitApplication() { hooks().quit(); }
 
 bool installPortugueseTranslations()
 {

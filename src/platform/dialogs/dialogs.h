@@ -1,7 +1,7 @@
 #pragma once
 // Everything that asks or tells the user something, or leaves the program for the desktop,
 // goes through one replaceable hook: messages, the Yes/No question, the error display, the
-// shell, the file dialog, the beep and every modal show. The defaults do the real thing;
+// shell, the file dialog, the beep, every modal show and the request to end the program. The defaults do the real thing;
 // tests swap them (see ScopedDialogScript) so that no dialog ever blocks a test run.
 #include <QString>
 #include <functional>
@@ -22,6 +22,7 @@ struct Hooks {
         saveFileName; // empty when the user gave up
     std::function<int(QDialog *dialog)> modal; // shows modally, returns the result code
     std::function<void()> beep;
+    std::function<void()> quit; // asks the application to end: its windows close, the loop ends
 };
 
 // The hooks in force. Tests assign to the members and restore them afterwards.
@@ -38,6 +39,7 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &filter = QString());
 int execModal(QDialog *dialog);
 void beep();
+void quitApplication();
 
 // Loads Qt's Brazilian Portuguese texts for its standard dialogs and buttons. Called once by
 // main() after the application object exists; returns false when the file is missing.

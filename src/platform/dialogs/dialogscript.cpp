@@ -34,6 +34,7 @@ ScopedDialogScript::ScopedDialogScript() : m_saved(hooks())
     };
     h.modal = [this](QDialog *window) { return runModal(window); };
     h.beep = [this] { ++m_beeps; };
+    h.quit = [this] { m_events << Event{Kind::Quit, QString()}; };
 }
 
 ScopedDialogScript::~ScopedDialogScript() { hooks() = m_saved; }

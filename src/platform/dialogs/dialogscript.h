@@ -2,7 +2,8 @@
 // A test's stand-in for the user at every dialog: while it lives, messages, errors and
 // information boxes are recorded instead of shown, questions are answered from a script,
 // modal windows are shown without a modal loop and handed to a driver function (which
-// types, clicks and closes them), file dialogs answer from a script, and beeps are counted.
+// types, clicks and closes them), file dialogs answer from a script, beeps are counted, and
+// a request to end the program is recorded (the test process goes on).
 // Everything runs synchronously inside the call that asked; nothing waits.
 #include "dialogs/dialogs.h"
 
@@ -17,7 +18,7 @@ namespace dialogs {
 
 class ScopedDialogScript {
 public:
-    enum class Kind { Message, Question, Information, Error, OpenDocument, SaveFile, Modal };
+    enum class Kind { Message, Question, Information, Error, OpenDocument, SaveFile, Modal, Quit };
     struct Event {
         Kind kind;
         QString text; // the text asked or told, the target opened, or the modal window's class

@@ -190,6 +190,15 @@ void DBLookupCombo::showValueRow()
         setCurrentIndex(row);
 }
 
+void DBLookupCombo::showPopup()
+{
+    const bool focused = forms::activeControl(window()) == this;
+    forms::flushDeferred();
+    if (focused && forms::activeControl(window()) != this)
+        return; // the control left behind refused to be left and took the focus back
+    QComboBox::showPopup();
+}
+
 void DBLookupCombo::userPicked(int row)
 {
     db::Dataset *ds = listDataset();

@@ -56,6 +56,11 @@ public:
     // Runs when the user picks a row from the list (after the change).
     void setOnClick(std::function<void()> handler) { m_onClick = std::move(handler); }
 
+    // Runs the leave and enter that the click opening the list has queued first: an enter
+    // handler that reloads the list does so before the drop-down is laid out, and a leave
+    // that fails keeps the list closed.
+    void showPopup() override;
+
 private:
     db::Dataset *listDataset() const;
     db::Field *boundField() const;

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QValidator>
 
 namespace {
 
@@ -26,6 +27,37 @@ public:
 
 private:
     QChar m_char;
+};
+
+// Keeps an edit's text within a number of characters (code points, as the database counts
+// them). A change that goes beyond loses the characters just put in front of the cursor,
+// each one whole: a character beyond UTF-16's first plane is never cut in half.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
+    void setLimit(int limit) { m_limit = limit; }
+
+    State validate(QString &input, int &pos) const override
+    {
+        int excess = int(input.toUcs4().size()) - m_limit;
+        if (excess <= 0)
+            return Acceptable;
+        int cut = pos;
+        while (excess > 0 && cut > 0) {
+            --cut;
+            if (cut > 0 && input[cut].isLowSurrogate() && input[cut - 1].isHighSurrogate())
+                --cut;
+            --excess;
+        }
+        if (excess > 0)
+            return Invalid; // nothing typed to drop: refuse the change
+        input.remove(cut, pos - cut);
+        pos = cut;
+        return Acceptable;
+    }
+
+private:
+    int m_limit;
 };
 
 } // namespace
@@ -50,6 +82,23 @@ void Edit::setPasswordChar(QChar c)
 {
     setStyle(new EchoCharStyle(c, this));
     setEchoMode(QLineEdit::Password);
+}
+
+void Edit::setMaxLength(int characters)
+{
+    if (characters == m_maxLength)
+        return;
+    m_maxLength = characters;
+    if (auto *limit = const_cast<CharacterLimit *>(dynamic_cast<const CharacterLimit *>(validator())))
+        limit->setLimit(characters);
+    else
+        setValidator(new CharacterLimit(characters, this));
+    if (QString(text()).toUcs4().size() > characters) {
+        QString t = text();
+        int pos = int(t.size());
+        validator()->validate(t, pos);
+        setText(t);
+    }
 }
 
 QString Edit::applyCase(const QString &text) const

@@ -19,6 +19,11 @@ public:
     void setOnChange(std::function<void()> handler);
     // Echoes this character for every character of the text (the password edits: '*').
     void setPasswordChar(QChar c);
+    // The most characters the edit takes, counted as the database counts them in a column
+    // (QLineEdit's own limit counts UTF-16 units and cuts an emoji in half). What is typed
+    // or pasted beyond it is dropped whole characters at a time, never part of one.
+    void setMaxLength(int characters);
+    int maxLength() const { return m_maxLength; }
 
 protected:
     QString applyCase(const QString &text) const;
@@ -28,6 +33,7 @@ protected:
 private:
     CharCase m_charCase = CharCase::Normal;
     std::function<void()> m_onChange;
+    int m_maxLength = 32767;
 };
 
 // Two digits each of day, month and year; "_" marks an empty position on screen. text()

@@ -47,6 +47,15 @@ void barButton(LabelButton *button)
     button->setFont(f);
 }
 
+PanelButton *barButton(QWidget *bar, const QString &name, const QString &caption, int x, int width)
+{
+    auto *p = new PanelButton(caption, bar);
+    p->setObjectName(name);
+    barButton(p);
+    p->setGeometry(x, 8, width, 34);
+    return p;
+}
+
 void actionLabel(LabelButton *button)
 {
     button->setColor(tcolor(33023));

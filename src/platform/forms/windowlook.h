@@ -5,6 +5,7 @@
 
 class Form;
 class LabelButton;
+class PanelButton;
 class QLabel;
 class QWidget;
 
@@ -17,6 +18,8 @@ QLabel *label(const QString &text, QWidget *parent, int x, int y);
 QWidget *bottomBar(QWidget *parent, int y, int width, int height);
 // A panel button of the bottom bar.
 void barButton(LabelButton *button);
+// A new panel button on the bottom bar, at x, `width` wide.
+PanelButton *barButton(QWidget *bar, const QString &name, const QString &caption, int x, int width);
 // A label used as a button (the reversal, "Baixar Título", "+").
 void actionLabel(LabelButton *button);
 

@@ -3,6 +3,7 @@
 // followed by one tiny paragraph that carries the page break to the next page.
 #include "report/atomicfile.h"
 #include "report/export.h"
+#include "report/fonts.h"
 #include "report/zipwriter.h"
 
 #include <QXmlStreamWriter>
@@ -114,7 +115,12 @@ void writeItem(QXmlStreamWriter &x, const PreparedItem &item)
     if (!item.text.isEmpty()) {
         x.writeStartElement(QStringLiteral("w:r"));
         writeFont(x, s);
-        const QStringList lineTexts = item.text.split(QLatin1Char('\n'));
+        QStringList lineTexts = item.text.split(QLatin1Char('\n'));
+        // A word processor wraps every paragraph inside its frame, where the preview cuts a
+        // text that does not wrap at the frame's edge: only the part it shows is written.
+        if (!s.wordWrap)
+            for (QString &line : lineTexts)
+                line = visibleLine(s, line, item.rect.width());
         for (int i = 0; i < lineTexts.size(); ++i) {
             if (i > 0)
                 x.writeEmptyElement(QStringLiteral("w:br"));

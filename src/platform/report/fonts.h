@@ -19,4 +19,9 @@ QFont reportFont(const Style &style, double pxPerMm, const QPaintDevice *device)
 // Height in mm that the text needs inside the memo's width (padding included).
 double textHeightMm(const Style &style, const QString &text, double widthMm);
 
+// The part of one line that a memo `widthMm` wide shows when its text does not wrap: the
+// whole characters that fit inside the padding, from the side its alignment anchors (the
+// start when left-aligned, the end when right-aligned, the middle when centred).
+QString visibleLine(const Style &style, const QString &line, double widthMm);
+
 } // namespace report

@@ -326,15 +326,23 @@ bool PreviewDialog::exportTo(ExportFormat format)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QDir(folder).exists())
         folder = QDir::homePath(); // not the program's working folder
-    const QString suggested = QDir(folder).filePath(fileStem(m_report->documentName) + QLatin1Char('.') + suffix);
-    QString path = PreviewHooks::saveFileName(this, QStringLiteral("Exportar relatório"), suggested,
-                                              QString::fromUtf8(kind.filter));
-    if (path.isEmpty())
-        return false;
-    const QString given = QFileInfo(path).suffix().toLower();
-    const bool suffixOk = given == suffix || (format == ExportFormat::Jpeg && given == QLatin1String("jpeg"));
-    if (!suffixOk)
+    QString suggested = QDir(folder).filePath(fileStem(m_report->documentName) + QLatin1Char('.') + suffix);
+    QString path;
+    for (;;) {
+        path = PreviewHooks::saveFileName(this, QStringLiteral("Exportar relatório"), suggested,
+                                          QString::fromUtf8(kind.filter));
+        if (path.isEmpty())
+            return false;
+        const QString given = QFileInfo(path).suffix().toLower();
+        if (given == suffix || (format == ExportFormat::Jpeg && given == QLatin1String("jpeg")))
+            break;
         path += QLatin1Char('.') + suffix;
+        if (!QFileInfo::exists(path))
+            break;
+        // The dialog checked the name as typed, not the one with its suffix: a file of that
+        // name is replaced only once the dialog, asked again with it, has confirmed.
+        suggested = path;
+    }
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = exportReport(*m_report, format, path, &error, m_jpegDpi);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,7 +20,13 @@ int defaultShowModal(QDialog &dialog)
 QString defaultSaveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath,
                             const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+    QFileDialog dialog(parent, caption, suggestedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without its suffix gets it before the dialog checks for an existing file.
+    dialog.setDefaultSuffix(QFileInfo(suggestedPath).suffix());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool defaultPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)

@@ -3,10 +3,13 @@
 // typed cells with their display format, so totals can be summed in the spreadsheet.
 #include "report/atomicfile.h"
 #include "report/export.h"
+#include "report/fonts.h"
 #include "report/format.h"
 
 #include <QFile>
 #include <QHash>
+#include <clocale>
+#include <locale.h>
 #include <map>
 #include <set>
 #include <xlsxwriter.h>
@@ -20,10 +23,41 @@ int key(double mm)
     return qRound(mm * 10); // tenths of a millimetre absorb rounding noise
 }
 
+// Height of one line of the memo's text, padding included.
+double lineHeightMm(const Style &style)
+{
+    return textHeightMm(style, QStringLiteral("Ág"), 1000);
+}
+
 uint32_t rgb(const QColor &c)
 {
     return uint32_t(c.rgb() & 0xFFFFFF);
 }
+
+// The writer formats numbers with the C library, which follows the user's numeric locale
+// once the application object exists: under pt_BR it would write "1234,56" into the sheet,
+// which no spreadsheet reads. The numeric locale is "C" on this thread while a file is built.
+class CNumericLocale {
+public:
+    CNumericLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = nullptr;
+};
 
 class XlsxWriter {
 public:
@@ -119,16 +153,24 @@ void XlsxWriter::buildGrid()
     std::vector<lxw_row_t> breaks;
     for (const PreparedPage &page : m_report.pages) {
         std::map<int, double> tallestAt;
+        std::map<int, double> lineAt; // the tallest single line of text starting at a top edge
         for (const PreparedItem &item : page.items) {
             double &h = tallestAt[key(item.rect.top())];
             h = std::max(h, item.rect.height());
+            if (!item.text.isEmpty()) {
+                double &line = lineAt[key(item.rect.top())];
+                line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style())));
+            }
         }
         if (row > 0)
             breaks.push_back(lxw_row_t(row));
         std::map<int, int> rows;
         for (auto it = tallestAt.begin(); it != tallestAt.end(); ++it) {
             const auto next = std::next(it);
-            const double mm = next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second;
+            // Rows follow the report's vertical positions, but never so short that a text
+            // starting in them is cut where the preview shows it whole.
+            const double mm = std::max(next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second,
+                                       lineAt[it->first]);
             worksheet_set_row(m_ws, lxw_row_t(row), std::max(1.0, mm * 72.0 / 25.4), nullptr);
             rows[it->first] = row++;
         }
@@ -200,6 +242,7 @@ bool exportXlsx(const PreparedReport &report, const QString &path, QString *erro
     AtomicFile out(path);
     if (!out.create(error))
         return false;
+    const CNumericLocale cNumbers;
     const QByteArray file = QFile::encodeName(out.tempPath());
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {

@@ -117,6 +117,24 @@ double strToFloat(const QString &text)
     return v;
 }
 
+double strToAmount(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d*)(?:,(\\d*))?$"));
+    const double value = strToFloat(text); // the syntax, and its message
+    const auto m = re.match(text.trimmed());
+    if (m.captured(2).size() > 2)
+        throw tavarel::ConversionError(
+            QStringLiteral("O valor '%1' tem mais de duas casas decimais: digite no máximo os centavos.").arg(text));
+    QString whole = m.captured(1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    // Counted in digits, not compared as a double, which may already have lost the cents.
+    if (whole.size() > 12)
+        throw tavarel::ConversionError(QStringLiteral("O valor '%1' passa do maior valor aceito, %2.")
+                                           .arg(text, formatMoney(maxAmount)));
+    return value;
+}
+
 int strToInt(const QString &text)
 {
     bool ok = false;

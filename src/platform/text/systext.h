@@ -25,6 +25,13 @@ QString formatFloat(const QString &pattern, double value);
 // Text to number with the decimal comma ("12,50", "-3", " 7 "); raises ConversionError.
 double strToFloat(const QString &text);
 bool tryStrToFloat(const QString &text, double *out);
+// The largest amount, either side of zero, that an amount field takes: every amount up to
+// it, to the cent, is held by a double closely enough to read back exactly as typed, and so
+// are sums of many of them.
+constexpr double maxAmount = 999999999999.99;
+// Text to amount: as strToFloat, but refusing more than two decimals and amounts beyond
+// maxAmount, each with a message that says so (ConversionError).
+double strToAmount(const QString &text);
 // Text to integer; raises ConversionError.
 int strToInt(const QString &text);
 

@@ -1,14 +1,12 @@
 #pragma once
-// The report preview as the report windows open it: through the window layer's dialog
+// The report preview as the program's windows open it: through the window layer's dialog
 // hooks, so that the preview, its save dialogs and its messages are modal steps like any
 // other window's (and tests can drive them).
 class QWidget;
 
 namespace report {
-class Report;
-}
 
-namespace reports {
+class Report;
 
 // Points the report engine's preview hooks (modal show, save-file dialog, messages) at the
 // window layer's dialog hooks. Calling it again sets the same hooks again. The print dialog
@@ -17,6 +15,6 @@ void connectPreviewHooks();
 
 // Prepares the report afresh (the previous result is dropped) and shows it in the modal
 // preview; returns when the preview is closed. Template errors escape to the caller.
-void previewReport(report::Report &report, QWidget *parent);
+void previewReport(Report &report, QWidget *parent);
 
-} // namespace reports
+} // namespace report
