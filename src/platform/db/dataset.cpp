@@ -371,15 +371,15 @@ bool Dataset::fetchRemoteOne()
         }
     }
     const QVector<QVariant> &raw = m_remoteRows[m_remoteNext++];
-    Row row(int(m_fields.size()));
+    m_fetched.fill(QVariant(), int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int column = m_columnOfField[i];
         if (column < 0 || column >= raw.size())
             continue;
         const QVariant &v = raw[column];
-        row[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
     }
-    m_rows.push_back(std::move(row));
+    m_rows.emplace_back(m_fetched);
     return true;
 }
 
@@ -400,17 +400,17 @@ bool Dataset::fetchOne()
         }
         return false;
     }
-    Row row(int(m_fields.size()));
+    m_fetched.fill(QVariant(), int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int column = m_columnOfField[i];
         if (column < 0)
             continue;
         const QVariant v = m_cursor->value(column);
-        row[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
     }
     // A row inserted by hand sits before the unfetched tail only when it was appended;
     // fetched rows always go after the rows already held.
-    m_rows.push_back(std::move(row));
+    m_rows.emplace_back(m_fetched);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // module are such objects; windows re-query them and move their cursors.
 #include "db/backgroundreader.h"
 #include "db/field.h"
+#include "db/packedrow.h"
 
 #include <QDate>
 #include <QObject>
@@ -169,7 +170,8 @@ signals:
 
 private:
     friend class Connection; // forgets itself when the connection goes first
-    using Row = QVector<QVariant>;
+    using Row = PackedRow; // held rows: one block each
+    using Values = QVector<QVariant>;
 
     void checkActive() const;
     void checkWritable() const;
@@ -212,6 +214,7 @@ private:
     bool m_remoteMore = false;
     std::function<void(const QString &)> m_onBackgroundError;
     std::vector<Row> m_rows;
+    Values m_fetched; // the row being read, before it is packed
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
