@@ -78,3 +78,9 @@ void TFRrelatfluxo::BTimprimirClick()
 
     preview(*frpRelatoriofluxo);
 }
+
+void TFRrelatfluxo::releasePrint()
+{
+    frpRelatoriofluxo->clearPrepared();
+    ibqRelatoriofluxo->close();
+}
