@@ -39,6 +39,7 @@ private slots:
     void supersededOpenNeverShows();
     void longQueryIsCancelled();
     void refusalGoesToHandler();
+    void closingTheConnectionLeavesNothingOnTheFile();
 
 private:
     void setQuery(db::Dataset &ds, int upTo);
@@ -178,6 +179,31 @@ void TestBackgroundOpen::refusalGoesToHandler()
     QVERIFY2(errors[0].startsWith("nums: O banco de dados recusou a operação"), qPrintable(errors[0]));
     QVERIFY(m_nums->active()); // the rows held stay
     QCOMPARE(m_nums->recordCount(), 2);
+}
+
+void TestBackgroundOpen::closingTheConnectionLeavesNothingOnTheFile()
+{
+    setQuery(*m_nums, kRows);
+    m_nums->openInBackground();
+    m_nums->waitForPendingOpen();
+    QVERIFY(!m_nums->allFetched()); // its cursor is on the reader's own connection
+    db::Connection &c = m_db->connection();
+    const QString path = c.path();
+    c.close(); // what the backup does before it copies the file
+    QVERIFY(!m_nums->active());
+
+    c.open(path);
+    QSqlQuery q(c.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                  "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    q.finish();
+    // The next background open connects again.
+    setQuery(*m_nums, 3);
+    m_nums->openInBackground();
+    m_nums->waitForPendingOpen();
+    QCOMPARE(m_nums->recordCount(), 3);
 }
 
 QTEST_MAIN(TestBackgroundOpen)

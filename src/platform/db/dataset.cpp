@@ -248,6 +248,14 @@ void Dataset::cancelPendingOpen()
     m_reader->supersede();
 }
 
+void Dataset::releaseReader()
+{
+    cancelPendingOpen();
+    if (m_remoteQuery)
+        close(); // its rest can no longer be read
+    m_reader.reset();
+}
+
 void Dataset::takeBackgroundResult()
 {
     if (!m_pendingQuery)

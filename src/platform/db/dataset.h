@@ -93,6 +93,9 @@ public:
     void waitForPendingOpen();
     // Drops a pending background open; the rows held stay.
     void cancelPendingOpen();
+    // Closes the reader thread's own connection to the file (made again by the next
+    // background open). Whoever closes the file for good, or to copy it, calls this.
+    void releaseReader();
     void setActive(bool active);
     bool active() const { return m_state != DatasetState::Inactive; }
     DatasetState state() const { return m_state; }
