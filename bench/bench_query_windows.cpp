@@ -4,8 +4,9 @@
 //  - the first row of each kind's full list, cold (connection reopened, so the engine's page
 //    cache starts empty; the system's file cache stays warm) and warm, beside the same SQL
 //    read bare through the engine;
-//  - a filter keystroke that matches nothing: how long typing is held up by the key, and how
-//    long until the list for the typed text is on screen;
+//  - a filter typed key by key, with a pause after every other key, ending in a text that
+//    matches nothing: how long typing is held up by a key, and how long until the list for
+//    the typed text is on screen;
 //  - another window re-querying the shared ledger after the query window has closed: the
 //    rows fetched and the time, to show one posting.
 // Not a test: prints figures.
@@ -123,6 +124,10 @@ int main(int argc, char **argv)
                 QElapsedTimer key;
                 key.start();
                 w->EDlocalizar5->setText(text.left(i));
+                // Every other key after a pause: its search starts while typing goes on,
+                // and the next key's search supersedes it.
+                if (i % 2 == 0)
+                    w->runPendingFilter();
                 QCoreApplication::processEvents();
                 worstKey = std::max(worstKey, ms(key));
             }
@@ -135,7 +140,7 @@ int main(int argc, char **argv)
             return int(QDialog::Accepted);
         };
         w->showModal();
-        std::printf("%-8s filter typed (18 keys): longest hold-up by a key %.1f ms, list settled %.1f ms after the "
+        std::printf("%-8s filter typed (18 keys, 9 pauses): longest hold-up by a key %.1f ms, list settled %.1f ms after the "
                     "first key, %d rows\n",
                     k.name, worstKey, settled, listed);
 
