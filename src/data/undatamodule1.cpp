@@ -1,6 +1,7 @@
 #include "data/undatamodule1.h"
 
 #include "data/dbschema.h"
+#include "data/ledgertotals.h"
 #include "error.h"
 #include "paths.h"
 
@@ -46,6 +47,7 @@ TDataModule1::TDataModule1(QObject *parent) : QObject(parent)
     AppPaths::ensureFolders();
     Datamodule1.open(AppPaths::databaseFile(), &dbschema::build);
     dbschema::addMissingIndexes(Datamodule1);
+    ledgertotals::addIfMissing(Datamodule1);
     createDatasets();
     DataModuleCreate();
 }

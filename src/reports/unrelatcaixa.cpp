@@ -1,5 +1,6 @@
 #include "reports/unrelatcaixa.h"
 
+#include "data/ledgertotals.h"
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
@@ -71,8 +72,9 @@ void TFRrelatcaixa::BTimprimirClick()
         return;
     }
 
-    rewriteSql(*QRsaldoanterior, {QStringLiteral("select (sum(entrada)-sum(saida))saldoanterior from caixa"),
-                                  QStringLiteral("where (datacaixa<:dtvence1) and pagamento=:pag and conta=:con")});
+    // Everything before the period, read from the ledger's per-month totals.
+    rewriteSql(*QRsaldoanterior, ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoanterior"),
+                                                          QStringLiteral("pagamento=:pag and conta=:con")));
     QRsaldoanterior->paramByName(QStringLiteral("dtvence1")).setAsDate(periodStart());
     QRsaldoanterior->paramByName(QStringLiteral("pag")).setAsString(QStringLiteral("S"));
     QRsaldoanterior->paramByName(QStringLiteral("con")).setAsString(conta);
