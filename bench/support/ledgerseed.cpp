@@ -2,6 +2,7 @@
 
 #include "data/undatamodule1.h"
 #include "db/connection.h"
+#include "db/sqlparams.h"
 #include "paths.h"
 
 #include <QDir>
@@ -240,6 +241,15 @@ int runBare(QSqlDatabase &db, const QString &sql, const QVariantList &binds, int
         ++read;
     q.finish();
     return read;
+}
+
+int runBareNamed(QSqlDatabase &db, const QString &sql, const QVariantMap &params, int rows)
+{
+    const db::PositionalSql positional = db::toPositional(sql);
+    QVariantList binds;
+    for (const QString &name : positional.names)
+        binds << params.value(name);
+    return runBare(db, positional.sql, binds, rows);
 }
 
 } // namespace ledgerseed
