@@ -253,6 +253,7 @@ private slots:
     void olderFileGetsTheTotalsAtOpen();
     void refusedWriteLeavesTheTotals_data();
     void refusedWriteLeavesTheTotals();
+    void amountBeyondTheTotalsIsRefused();
 };
 
 void TestLedgerTotals::sumsBeforeThePeriodMatchTheLedger_data()
@@ -504,6 +505,27 @@ void TestLedgerTotals::refusedWriteLeavesTheTotals()
     caixa->close();
     QVERIFY(totalsKept() != before);
     expectFiguresOfTheLedger();
+}
+
+// The totals hold four decimal places in 64 bits: an amount from 922 trillion up cannot be
+// counted, so the posting is refused whole rather than kept out of the balances.
+void TestLedgerTotals::amountBeyondTheTotalsIsRefused()
+{
+    TestProgram program;
+    write(baseLedger());
+    const QStringList before = totalsKept();
+    bool raised = false;
+    try {
+        write({{200, QDate(2024, 2, 2), 1e15, 0}});
+    } catch (const tavarel::DatabaseError &) {
+        raised = true;
+    }
+    QVERIFY(raised);
+    QVERIFY(fixtures::dbRow(200).isEmpty());
+    QCOMPARE(totalsKept(), before);
+    write({{201, QDate(2024, 2, 2), 0, 9e14}});
+    QCOMPARE(totalsKept(), totalsOfLedger());
+    QVERIFY(totalsKept() != before);
 }
 
 QTEST_MAIN(TestLedgerTotals)
