@@ -6,7 +6,6 @@
 // bench_reports [N] [folder to keep the PDFs in]. Not a test: prints figures.
 #include "data/ledgertotals.h"
 #include "data/undatamodule1.h"
-#include "db/sqlparams.h"
 #include "db/connection.h"
 #include "dialogs/dialogs.h"
 #include "forms/dblookupcombo.h"
@@ -47,11 +46,8 @@ struct BareQuery {
 // SQL as a window writes it, with named parameters.
 BareQuery named(const QStringList &lines, const QVariantMap &params)
 {
-    const db::PositionalSql positional = db::toPositional(lines.join(QLatin1Char('\n')));
-    QVariantList binds;
-    for (const QString &name : positional.names)
-        binds << params.value(name);
-    return {positional.sql, binds};
+    const ledgerseed::Positional p = ledgerseed::positional(lines.join(QLatin1Char('\n')), params);
+    return {p.sql, p.binds};
 }
 
 struct Subject {

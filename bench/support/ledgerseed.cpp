@@ -243,13 +243,19 @@ int runBare(QSqlDatabase &db, const QString &sql, const QVariantList &binds, int
     return read;
 }
 
+Positional positional(const QString &sql, const QVariantMap &params)
+{
+    const db::PositionalSql p = db::toPositional(sql);
+    Positional out{p.sql, {}};
+    for (const QString &name : p.names)
+        out.binds << params.value(name);
+    return out;
+}
+
 int runBareNamed(QSqlDatabase &db, const QString &sql, const QVariantMap &params, int rows)
 {
-    const db::PositionalSql positional = db::toPositional(sql);
-    QVariantList binds;
-    for (const QString &name : positional.names)
-        binds << params.value(name);
-    return runBare(db, positional.sql, binds, rows);
+    const Positional p = positional(sql, params);
+    return runBare(db, p.sql, p.binds, rows);
 }
 
 } // namespace ledgerseed
