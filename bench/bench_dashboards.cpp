@@ -26,8 +26,10 @@ namespace {
 
 void printFigure(const char *what, double program, double bare, double target)
 {
-    std::printf("%-44s %8.2f ms   bare %8.2f ms   ratio %5.2f   target %4.0f ms\n", what, program, bare,
-                bare > 0 ? program / bare : 0.0, target);
+    std::printf("%-44s %8.2f ms   bare %8.2f ms   ratio %5.2f", what, program, bare, bare > 0 ? program / bare : 0.0);
+    if (target > 0)
+        std::printf("   target %4.0f ms", target);
+    std::printf("\n");
 }
 
 } // namespace
