@@ -8,6 +8,7 @@
 #include "dashboards/undashfluxo.h"
 #include "dashboards/undashlivro.h"
 #include "dashboards/untitulos.h"
+#include "data/ledgertotals.h"
 #include "data/undatamodule1.h"
 #include "db/connection.h"
 #include "forms/dblookupcombo.h"
@@ -15,6 +16,7 @@
 #include "text/systext.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <cstdio>
@@ -24,8 +26,10 @@ namespace {
 
 void printFigure(const char *what, double program, double bare, double target)
 {
-    std::printf("%-44s %8.2f ms   bare %8.2f ms   ratio %5.2f   target %4.0f ms\n", what, program, bare,
-                bare > 0 ? program / bare : 0.0, target);
+    std::printf("%-44s %8.2f ms   bare %8.2f ms   ratio %5.2f", what, program, bare, bare > 0 ? program / bare : 0.0);
+    if (target > 0)
+        std::printf("   target %4.0f ms", target);
+    std::printf("\n");
 }
 
 } // namespace
@@ -40,7 +44,10 @@ int main(int argc, char **argv)
     const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
     const ledgerseed::Book book = ledgerseed::prepare(n);
 
-    DataModule1 = new TDataModule1;
+    QElapsedTimer opening;
+    opening.start();
+    DataModule1 = new TDataModule1; // a book cached before the ledger totals gets them filled here
+    const qint64 openMs = opening.elapsed();
     FRtitulos = new TFRtitulos;
     FRtitulos->create();
     FRdashfluxo = new TFRdashfluxo;
@@ -53,6 +60,7 @@ int main(int argc, char **argv)
     const QDate first = primeirodiames(book.last).addMonths(-1);
     const QDate last = ultimodiames(first);
     const QDate day = first.addDays(14);
+    std::printf("data module opened in %lld ms\n", openMs);
     std::printf("%d postings, month %s to %s, day %s, account %s, median of %d runs\n", book.rows,
                 qPrintable(systext::dateToStr(first)), qPrintable(systext::dateToStr(last)),
                 qPrintable(systext::dateToStr(day)), qPrintable(book.biggestAccountName), runs);
@@ -100,10 +108,12 @@ int main(int argc, char **argv)
     livro->EDano->setText(QString::number(first.year()));
     const double account = ledgerseed::medianMs(runs, [&] { livro->mesClick(first.month()); });
     const QString name = book.biggestAccountName;
+    // The previous balance as the view runs it: whole months from the ledger totals.
+    const QString balanceSql =
+        ledgertotals::sumsBefore("(sum(entrada)-sum(saida))saldoant", "CONTA=:con").join(QLatin1Char('\n'));
+    const QVariantMap balanceParams{{"dtvence1", first}, {"con", name}};
     const double accountBare = ledgerseed::medianMs(runs, [&] {
-        ledgerseed::runBare(bare,
-                            "select (sum(entrada)-sum(saida))saldoant FROM CAIXA where (datacaixa<?) and CONTA=?",
-                            {first, name});
+        ledgerseed::runBareNamed(bare, balanceSql, balanceParams);
         ledgerseed::runBare(bare,
                             "select sum(saida)total,sum(entrada)total2 FROM CAIXA "
                             "where (datacaixa>=?) and (datacaixa<=?) and CONTA=?",
@@ -114,12 +124,16 @@ int main(int argc, char **argv)
                                 "where (datacaixa=?) and conta=? group by datacaixa",
                                 {d, name});
     });
-    const double balanceBare = ledgerseed::medianMs(runs, [&] {
+    const double balanceBare =
+        ledgerseed::medianMs(runs, [&] { ledgerseed::runBareNamed(bare, balanceSql, balanceParams); });
+    // The same sum over every posting before the month, as it was written before the totals.
+    const double balanceLedgerBare = ledgerseed::medianMs(runs, [&] {
         ledgerseed::runBare(bare,
                             "select (sum(entrada)-sum(saida))saldoant FROM CAIXA where (datacaixa<?) and CONTA=?",
                             {first, name});
     });
-    std::printf("  account view: of which the previous balance alone, bare: %.2f ms\n", balanceBare);
+    std::printf("  account view: of which the previous balance alone, bare: %.2f ms (over every posting: %.2f ms)\n",
+                balanceBare, balanceLedgerBare);
     std::printf("  account view: %s, previous balance %s, entries %s, exits %s\n",
                 qPrintable(livro->DBconta->displayText()), qPrintable(livro->LBsaldoanterior->text()),
                 qPrintable(livro->Label4->text()), qPrintable(livro->Label3->text()));

@@ -1,8 +1,10 @@
 // Times the cash-flow forecast, account-movements and transfers reports over the seeded
 // book (default 1,000,000 postings): for the last month and the last year of the book, the
 // print as the user runs it (sum queries, listing, layout, preview built), the layout
-// alone, the same SQL run bare through the engine, and the year exported to PDF.
+// alone, the same SQL run bare through the engine (and the sums before the period beside the
+// same sums over every posting), and the year exported to PDF.
 // bench_reports [N] [folder to keep the PDFs in]. Not a test: prints figures.
+#include "data/ledgertotals.h"
 #include "data/undatamodule1.h"
 #include "db/connection.h"
 #include "dialogs/dialogs.h"
@@ -41,11 +43,20 @@ struct BareQuery {
     QVariantList binds;
 };
 
+// SQL as a window writes it, with named parameters.
+BareQuery named(const QStringList &lines, const QVariantMap &params)
+{
+    const ledgerseed::Positional p = ledgerseed::positional(lines.join(QLatin1Char('\n')), params);
+    return {p.sql, p.binds};
+}
+
 struct Subject {
     const char *name;
     ReportWindow *window;
     report::Report *report;
     std::function<QList<BareQuery>(const Period &)> bare;
+    // The sums before the period written over every posting, as before the ledger totals.
+    std::function<QList<BareQuery>(const Period &)> overEveryPosting;
 };
 
 double bareMs(const QList<BareQuery> &queries)
@@ -93,29 +104,44 @@ int main(int argc, char **argv)
         {"fluxo", FRrelatfluxo, FRrelatfluxo->frpRelatoriofluxo.get(),
          [](const Period &p) {
              return QList<BareQuery>{
-                 {"select (sum(entrada)-sum(saida))saldoanterior FROM CAIXA where pagamento=?", {"S"}},
-                 {"select sum(entrada)receberanterior,sum(saida)pagaranterior from CAIXA "
-                  "where (datacaixa<?) and pagamento=?", {p.from, "N"}},
+                 named(ledgertotals::sumsOfAll("(sum(entrada)-sum(saida))saldoanterior", "pagamento=:pag"),
+                       {{"pag", "S"}}),
+                 named(ledgertotals::sumsBefore("sum(entrada)receberanterior,sum(saida)pagaranterior",
+                                                "pagamento=:pag"),
+                       {{"dtvence1", p.from}, {"pag", "N"}}),
                  {"select sum(entrada)receber,sum(saida)pagar from CAIXA "
                   "where (datacaixa>=?) and (datacaixa<=?) and pagamento=?", {p.from, p.to, "N"}},
                  {"select * from caixa where (datacaixa>=? and datacaixa<=?) and pagamento=? Order by  datacaixa",
                   {p.from, p.to, "N"}}};
+         },
+         [](const Period &p) {
+             return QList<BareQuery>{
+                 {"select (sum(entrada)-sum(saida))saldoanterior FROM CAIXA where pagamento=?", {"S"}},
+                 {"select sum(entrada)receberanterior,sum(saida)pagaranterior from CAIXA "
+                  "where (datacaixa<?) and pagamento=?", {p.from, "N"}}};
          }},
         {"caixa", FRrelatcaixa, FRrelatcaixa->frpRelatorio.get(),
          [conta](const Period &p) {
              const QString where = "where (datacaixa>=?) and (datacaixa<=?) and pagamento=? and conta=?";
              return QList<BareQuery>{
-                 {"select (sum(entrada)-sum(saida))saldoanterior from caixa "
-                  "where (datacaixa<?) and pagamento=? and conta=?", {p.from, "S", conta}},
+                 named(ledgertotals::sumsBefore("(sum(entrada)-sum(saida))saldoanterior",
+                                                "pagamento=:pag and conta=:con"),
+                       {{"dtvence1", p.from}, {"pag", "S"}, {"con", conta}}),
                  {"select sum(saida)total,sum(entrada)total2 from caixa " + where, {p.from, p.to, "S", conta}},
                  {"select * from caixa " + where + " order by datacaixa, id_caixa", {p.from, p.to, "S", conta}}};
+         },
+         [conta](const Period &p) {
+             return QList<BareQuery>{{"select (sum(entrada)-sum(saida))saldoanterior from caixa "
+                                      "where (datacaixa<?) and pagamento=? and conta=?",
+                                      {p.from, "S", conta}}};
          }},
         {"transfe", FRrelattransfe, FRrelattransfe->frpRelatorio.get(),
          [](const Period &p) {
              return QList<BareQuery>{{"select * from caixa where (Datacaixa>=? and Datacaixa<=?)  and tipolancamento=? "
                                       "Order by datacaixa, id_caixa",
                                       {p.from, p.to, "T"}}};
-         }},
+         },
+         {}},
     };
 
     std::printf("book: %d postings, %s to %s; account report on \"%s\"; medians of %d runs\n", book.rows,
@@ -132,6 +158,9 @@ int main(int argc, char **argv)
             std::printf("%-7s %-5s: %5d pages; print (queries + layout + preview) %7.1f ms, layout alone %7.1f ms, "
                         "same SQL bare %6.1f ms",
                         s.name, p.name, prepared->pageCount(), print, layout, bare);
+            if (s.overEveryPosting)
+                std::printf(" (sums before the period bare %6.1f ms, over every posting %6.1f ms)",
+                            bareMs(s.bare(p).mid(0, s.overEveryPosting(p).size())), bareMs(s.overEveryPosting(p)));
             if (QLatin1String(p.name) == QLatin1String("year")) {
                 const QString pdf = out.filePath(QString("%1_%2.pdf").arg(s.name, p.name));
                 QString error;

@@ -2,6 +2,7 @@
 
 #include "data/undatamodule1.h"
 #include "db/connection.h"
+#include "db/sqlparams.h"
 #include "paths.h"
 
 #include <QDir>
@@ -240,6 +241,21 @@ int runBare(QSqlDatabase &db, const QString &sql, const QVariantList &binds, int
         ++read;
     q.finish();
     return read;
+}
+
+Positional positional(const QString &sql, const QVariantMap &params)
+{
+    const db::PositionalSql p = db::toPositional(sql);
+    Positional out{p.sql, {}};
+    for (const QString &name : p.names)
+        out.binds << params.value(name);
+    return out;
+}
+
+int runBareNamed(QSqlDatabase &db, const QString &sql, const QVariantMap &params, int rows)
+{
+    const Positional p = positional(sql, params);
+    return runBare(db, p.sql, p.binds, rows);
 }
 
 } // namespace ledgerseed

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 namespace db {
@@ -43,5 +44,14 @@ double medianMs(int runs, const std::function<void()> &f);
 // The same SQL timed bare through the engine: prepare, bind positional values, execute and
 // read `rows` rows (all of them when rows < 0); returns the rows read.
 int runBare(QSqlDatabase &db, const QString &sql, const QVariantList &binds, int rows = -1);
+// SQL with named parameters (":NAME", a name may repeat), as the windows write it, in the
+// positional form runBare takes, with the values in the order of their markers.
+struct Positional {
+    QString sql;
+    QVariantList binds;
+};
+Positional positional(const QString &sql, const QVariantMap &params);
+// runBare for SQL with named parameters.
+int runBareNamed(QSqlDatabase &db, const QString &sql, const QVariantMap &params, int rows = -1);
 
 } // namespace ledgerseed

@@ -3,6 +3,7 @@
 #include "dashboards/calendardates.h"
 #include "dashboards/dashlook.h"
 #include "data/accountstatement.h"
+#include "data/ledgertotals.h"
 #include "data/undatamodule1.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
@@ -241,8 +242,10 @@ void TFRdashlivro::calcular()
 
     QRsaldoanterior->close();
     QRsaldoanterior->sqlClear();
-    QRsaldoanterior->sqlAdd(QStringLiteral("select (sum(entrada)-sum(saida))saldoant FROM CAIXA"));
-    QRsaldoanterior->sqlAdd(QStringLiteral("where (datacaixa<:dtvence1) and CONTA=:con"));
+    // Everything before the month, read from the ledger's per-month totals.
+    for (const QString &line :
+         ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoant"), QStringLiteral("CONTA=:con")))
+        QRsaldoanterior->sqlAdd(line);
     QRsaldoanterior->paramByName(QStringLiteral("dtvence1")).setAsDate(systext::strToDate(primeirodia));
     QRsaldoanterior->paramByName(QStringLiteral("con")).setAsString(conta);
     QRsaldoanterior->open();

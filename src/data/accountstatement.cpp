@@ -1,5 +1,6 @@
 #include "data/accountstatement.h"
 
+#include "data/ledgertotals.h"
 #include "db/dataset.h"
 #include "db/field.h"
 
@@ -34,8 +35,12 @@ void setPeriod(db::Dataset &query, const QDate &first, const QDate &last)
 
 double openPreviousBalance(db::Dataset &query, const QString &conta, const QDate &first)
 {
-    rewrite(query, {"select (sum(entrada)-sum(saida))saldoanterior from caixa",
-                    "where (datacaixa<:dtvence1) and pagamento=:pag and conta=:con"});
+    // Everything before the period, read from the ledger's per-month totals.
+    query.close();
+    query.sqlClear();
+    for (const QString &line : ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoanterior"),
+                                                       QStringLiteral("pagamento=:pag and conta=:con")))
+        query.sqlAdd(line);
     query.paramByName(QStringLiteral("dtvence1")).setAsDate(first);
     setSettledOf(query, conta);
     query.open();

@@ -1,5 +1,7 @@
 #include "data/dbschema.h"
 
+#include "data/ledgertotals.h"
+
 #include "error.h"
 
 #include <QMap>
@@ -178,6 +180,7 @@ void upgrade(db::Connection &connection)
 {
     addMissingIndexes(connection);
     keepCaixaIdOnUpdates(connection);
+    ledgertotals::addIfMissing(connection);
 }
 
 QStringList missingObjects(db::Connection &connection)
@@ -249,6 +252,7 @@ void build(db::Connection &connection)
         "CREATE TRIGGER PPA_BI_ID FOR PPA ACTIVE BEFORE INSERT POSITION 0 AS "
         "BEGIN IF (NEW.ID_PPA IS NULL) THEN "
         "NEW.ID_PPA = (SELECT COALESCE(MAX(ID_PPA), 0) + 1 FROM PPA); END"));
+    ledgertotals::create(connection);
 
     // Starting data: the company, the first user (who can log in at once) and the forecast
     // input row. Keys come from the generators so later rows cannot collide with them.

@@ -1,5 +1,6 @@
 #include "reports/unrelatfluxo.h"
 
+#include "data/ledgertotals.h"
 #include "db/dataset.h"
 #include "forms/edits.h"
 #include "report/datasetview.h"
@@ -34,16 +35,17 @@ void TFRrelatfluxo::FormShow()
 
 void TFRrelatfluxo::BTimprimirClick()
 {
-    // Every settled posting of every account, whatever its date.
-    rewriteSql(*QRsaldoanterior, {QStringLiteral("select (sum(entrada)-sum(saida))saldoanterior FROM CAIXA"),
-                                  QStringLiteral("where pagamento=:pag")});
+    // Every settled posting of every account, whatever its date: the ledger's per-month
+    // totals hold them all.
+    rewriteSql(*QRsaldoanterior, ledgertotals::sumsOfAll(QStringLiteral("(sum(entrada)-sum(saida))saldoanterior"),
+                                                         QStringLiteral("pagamento=:pag")));
     QRsaldoanterior->paramByName(QStringLiteral("pag")).setAsString(QStringLiteral("S"));
     QRsaldoanterior->open();
     const double saldoAtual = floatOf(*QRsaldoanterior, QStringLiteral("saldoanterior"));
 
     rewriteSql(*QRperiodoanterior,
-               {QStringLiteral("select sum(entrada)receberanterior,sum(saida)pagaranterior from CAIXA"),
-                QStringLiteral("where (datacaixa<:dtvence1) and pagamento=:pag")});
+               ledgertotals::sumsBefore(QStringLiteral("sum(entrada)receberanterior,sum(saida)pagaranterior"),
+                                        QStringLiteral("pagamento=:pag")));
     QRperiodoanterior->paramByName(QStringLiteral("dtvence1")).setAsDate(periodStart());
     QRperiodoanterior->paramByName(QStringLiteral("pag")).setAsString(QStringLiteral("N"));
     QRperiodoanterior->open();

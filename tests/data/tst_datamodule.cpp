@@ -158,7 +158,7 @@ private slots:
         // Opening a current file again changes nothing.
         root->closeDataModule();
         root->openDataModule();
-        QCOMPARE(scalar("select count(*) from rdb$triggers where rdb$trigger_name starting with 'CAIXA_'"), 1);
+        QCOMPARE(scalar("select count(*) from rdb$triggers where rdb$trigger_name starting with 'CAIXA_BI'"), 1);
     }
 
     void refusedWriteKeepsTheRow_data()
