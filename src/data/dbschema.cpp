@@ -69,7 +69,12 @@ QList<Table> tables()
 // Indexes for what the windows and reports filter and order by.
 const char *const kIndexes[] = {
     "CREATE INDEX IDX_CAIXA_DATACAIXA ON CAIXA (DATACAIXA)",
-    "CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)",
+    // The posting lists, newest first, and the listing reports of a period by date: the
+    // kind's rows in exactly the order asked for, so that the first row costs the same
+    // whatever the ledger's size. (An index on the kind alone, a few values over the whole
+    // ledger, made the engine read all its entries before the first row.)
+    "CREATE DESCENDING INDEX IDX_CAIXA_PAGTIPO_ID ON CAIXA (PAGAMENTO, TIPOLANCAMENTO, ID_CAIXA)",
+    "CREATE INDEX IDX_CAIXA_PAGTIPO_DATA ON CAIXA (PAGAMENTO, TIPOLANCAMENTO, DATACAIXA)",
     "CREATE INDEX IDX_CAIXA_CONTA ON CAIXA (CONTA)",
     "CREATE INDEX IDX_CAIXA_CONTACAIXA ON CAIXA (CONTACAIXA, DATACAIXA)",
     "CREATE DESCENDING INDEX IDX_CAIXA_ID_DESC ON CAIXA (ID_CAIXA)",
@@ -84,6 +89,9 @@ const char *const kIndexes[] = {
     // The account-movements view: an account's rows by date.
     "CREATE INDEX IDX_CAIXA_CONTADATA ON CAIXA (CONTA, DATACAIXA)",
 };
+
+// Indexes that files made by earlier versions have and that now only slow the ledger down.
+const char *const kRetiredIndexes[] = {"IDX_CAIXA_PAGTIPO"};
 
 // CAIXA.ID follows ID_CAIXA. The ledger's modify statement writes every column back from
 // the row the program holds, and a row posted in the same showing holds ID null (nothing
@@ -151,6 +159,9 @@ void addMissingIndexes(db::Connection &connection)
     for (const QString &sql : indexStatements())
         if (!present.contains(nameOf.match(sql).captured(1)))
             connection.execute(sql);
+    for (const char *retired : kRetiredIndexes)
+        if (present.contains(QLatin1String(retired)))
+            connection.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(retired)));
 }
 
 static void keepCaixaIdOnUpdates(db::Connection &connection)

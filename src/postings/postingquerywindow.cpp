@@ -6,6 +6,8 @@
 #include "forms/edits.h"
 #include "forms/focusflow.h"
 #include "forms/windowlook.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/guard.h"
 
 #include <QLabel>
 
@@ -15,6 +17,9 @@ PostingQueryWindow::PostingQueryWindow(const PostingQueryMember &member, QWidget
     setObjectName(member.objectName);
     setTitle(QStringLiteral("CONSULTA"));
     buildLayout();
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(kTypingPauseMs);
+    connect(&m_typingPause, &QTimer::timeout, this, [this] { dialogs::runGuarded([this] { runPendingFilter(); }); });
 }
 
 void PostingQueryWindow::buildLayout()
@@ -152,14 +157,35 @@ QString PostingQueryWindow::filterColumn(int edit) const
 
 void PostingQueryWindow::filtrar(int edit)
 {
-    const QString text = filterEdit(edit)->text();
-    if (text.isEmpty()) {
+    if (filterEdit(edit)->text().isEmpty()) {
+        // The full list comes at once from the key's index; it also supersedes a filter
+        // still waiting or being read.
+        m_typingPause.stop();
+        m_pendingFilter = 0;
         selecionartudo();
         return;
     }
+    m_pendingFilter = edit;
+    m_typingPause.start();
+}
+
+bool PostingQueryWindow::isFilterPending() const
+{
+    return m_pendingFilter != 0 || DataModule1->caixa->openPending();
+}
+
+void PostingQueryWindow::runPendingFilter()
+{
+    m_typingPause.stop();
+    const int edit = m_pendingFilter;
+    m_pendingFilter = 0;
+    if (edit == 0)
+        return;
+    const QString text = filterEdit(edit)->text();
+    if (text.isEmpty())
+        return;
     db::Dataset *caixa = DataModule1->caixa;
-    caixa->close();
-    caixa->sqlClear();
+    caixa->sqlClear(); // still open: the rows on screen stay until the new ones are in
     caixa->sqlAdd(QStringLiteral("SELECT * FROM CAIXA"));
     caixa->sqlAdd(m_member.filterCondition);
     // The pattern is a parameter: a quote or anything else typed is matched as itself, only
@@ -171,7 +197,18 @@ void PostingQueryWindow::filtrar(int edit)
     caixa->paramByName(QStringLiteral("tip")).setAsString(QStringLiteral("C"));
     caixa->paramByName(QStringLiteral("texto"))
         .setAsString(QStringLiteral("%") + text + QStringLiteral("%"));
-    caixa->open();
+    caixa->openInBackground([](const QString &error) { dialogs::showError(error); });
+}
+
+void PostingQueryWindow::hideEvent(QHideEvent *event)
+{
+    // A closed window leaves the shared ledger as it was shown: a filter typed and not yet
+    // listed is dropped.
+    m_typingPause.stop();
+    m_pendingFilter = 0;
+    if (DataModule1)
+        DataModule1->caixa->cancelPendingOpen();
+    Form::hideEvent(event);
 }
 
 void PostingQueryWindow::BTacessarClick() { close(); }

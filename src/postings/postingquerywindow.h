@@ -1,11 +1,15 @@
 #pragma once
 // The query windows of the posting windows: a grid over the postings of one kind, newest
-// first, narrowed by one of five filter edits while the user types. The window hands the
+// first, narrowed by one of five filter edits while the user types. A filter runs once
+// typing pauses, on a reader thread, so that a search through a large ledger never holds
+// the keyboard up; a newer text supersedes a search still running, so the list that ends on
+// screen is always the one for the text in the edit. The window hands the
 // chosen posting back by closing with that row current in the shared ledger dataset.
 // The four kinds are this one window with four configurations.
 #include "forms/form.h"
 
 #include <QString>
+#include <QTimer>
 
 class DBGrid;
 class Edit;
@@ -53,9 +57,18 @@ public:
     void DBGrid1DblClick();
     void BTfecharClick();
 
+    // How long typing must pause before a filter runs.
+    static constexpr int kTypingPauseMs = 250;
+    // A filter typed and not yet on screen (waiting for the pause, or being read).
+    bool isFilterPending() const;
+    // Runs the filter that waits for the pause at once (what the pause does); its list comes
+    // in through the event loop, or at once with DataModule1->caixa->waitForPendingOpen().
+    void runPendingFilter();
+
 protected:
     void FormCreate() override;
     void FormShow() override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildLayout();
@@ -66,4 +79,6 @@ private:
     QString filterColumn(int edit) const;
 
     PostingQueryMember m_member;
+    QTimer m_typingPause;
+    int m_pendingFilter = 0; // the edit whose filter waits for the pause, 0 none
 };

@@ -78,6 +78,14 @@ void ListingReportWindow::FormShow()
     BTdataClick(); // every show starts with the ordering by date
 }
 
+void ListingReportWindow::releasePrint()
+{
+    for (report::Report *r : {frpRelatoriodata.get(), frpRelatorionome.get(), frpRelatorioplano.get()})
+        r->clearPrepared();
+    for (db::ReadOnlyQuery *q : {ibqRelatoriodata, ibqRelatorionome, ibqRelatorioplano})
+        q->close();
+}
+
 void ListingReportWindow::BTdataClick() { escolherOrdem(QStringLiteral("data"), BTdata); }
 void ListingReportWindow::BTnomeClick() { escolherOrdem(QStringLiteral("nome"), BTnome); }
 void ListingReportWindow::BTplanoClick() { escolherOrdem(QStringLiteral("plano"), BTplano); }

@@ -61,6 +61,7 @@ public:
 protected:
     // The default period, then the ordering by date.
     void FormShow() override;
+    void releasePrint() override;
 
 private:
     void buildLayout();

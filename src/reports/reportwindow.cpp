@@ -120,6 +120,12 @@ void ReportWindow::FormShow()
     medtfim->setText(systext::dateToStr(first.addDays(first.daysInMonth() - 1)));
 }
 
+void ReportWindow::hideEvent(QHideEvent *event)
+{
+    releasePrint();
+    Form::hideEvent(event);
+}
+
 void ReportWindow::BTfecharClick() { close(); }
 
 QDate ReportWindow::periodStart() const { return medtini->date(); }

@@ -53,6 +53,11 @@ protected:
     void FormCreate() override;
     // The default period. Windows that add to their show call this first.
     void FormShow() override;
+    // A closed window gives back what its last print held (see releasePrint).
+    void hideEvent(QHideEvent *event) override;
+    // Drops the prepared pages and the rows of the last print: a whole-period report holds
+    // thousands of pages, and nothing reads them once the window is closed.
+    virtual void releasePrint() {}
 
     // The period fields read as dates at this moment; raise tavarel::ConversionError when
     // the text is not a date (the print then stops there).

@@ -86,3 +86,9 @@ void TFRrelatcaixa::BTimprimirClick()
 
     preview(*frpRelatorio);
 }
+
+void TFRrelatcaixa::releasePrint()
+{
+    frpRelatorio->clearPrepared();
+    ibqRelatorio->close();
+}

@@ -32,6 +32,7 @@ public:
 protected:
     // The default period, the account of the shared list's current row, the focus to it.
     void FormShow() override;
+    void releasePrint() override;
     void FormClose() override;
 
 private:

@@ -80,3 +80,9 @@ void TFRrelatfluxo::BTimprimirClick()
 
     preview(*frpRelatoriofluxo);
 }
+
+void TFRrelatfluxo::releasePrint()
+{
+    frpRelatoriofluxo->clearPrepared();
+    ibqRelatoriofluxo->close();
+}

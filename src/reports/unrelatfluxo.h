@@ -28,6 +28,7 @@ public:
 protected:
     // The default period, then the focus to the start date.
     void FormShow() override;
+    void releasePrint() override;
 };
 
 extern TFRrelatfluxo *FRrelatfluxo;

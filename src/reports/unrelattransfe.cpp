@@ -51,3 +51,9 @@ void TFRrelattransfe::BTimprimirClick()
 
     preview(*frpRelatorio);
 }
+
+void TFRrelattransfe::releasePrint()
+{
+    frpRelatorio->clearPrepared();
+    ibqRelatorio->close();
+}

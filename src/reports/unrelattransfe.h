@@ -26,6 +26,7 @@ protected:
     // The default period, then the shared accounts re-read in order of name, the first
     // one current (the account-movements report preselects it next).
     void FormShow() override;
+    void releasePrint() override;
 };
 
 extern TFRrelattransfe *FRrelattransfe;

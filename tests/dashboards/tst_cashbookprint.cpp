@@ -77,11 +77,11 @@ QMap<QString, QPair<double, double>> printedPerDay(const report::PreparedReport 
     QString day;
     for (const auto &page : r.pages)
         for (const auto &item : page.items) {
-            if (item.memoName == "DataLinha")
+            if (item.memoName() == "DataLinha")
                 day = item.text;
-            else if (item.memoName == "Entrada")
+            else if (item.memoName() == "Entrada")
                 out[day].first += item.value.toDouble();
-            else if (item.memoName == "Saida")
+            else if (item.memoName() == "Saida")
                 out[day].second += item.value.toDouble();
         }
     return out;
@@ -281,8 +281,8 @@ void TestCashBookPrint::longMonthOnLandscapePages()
         for (const auto &item : r.pages[pg].items) {
             QVERIFY(item.rect.bottom() <= bottom + 0.01);
             QVERIFY(item.rect.right() <= r.page.width - r.page.marginRight + 0.01);
-            headings += item.memoName == "CabecalhoData";
-            totals += item.memoName == "TotalEntrada" || item.memoName == "Saldofinal";
+            headings += item.memoName() == "CabecalhoData";
+            totals += item.memoName() == "TotalEntrada" || item.memoName() == "Saldofinal";
         }
         QCOMPARE(headings, pg == 0 ? 1 : 0);                // headings in the title only
         QCOMPARE(totals, pg == r.pageCount() - 1 ? 2 : 0); // totals after the last line

@@ -1,5 +1,5 @@
-// The schema's indexes: a new file has them all, and a file made before an index was added
-// gets it the next time the program opens it.
+// The schema's indexes: a new file has them all, a file made before an index was added
+// gets it the next time the program opens it, and loses an index the program retired.
 #include "data/dbschema.h"
 #include "data/undatamodule1.h"
 #include "testdb.h"
@@ -58,6 +58,24 @@ private slots:
         root.closeDataModule();
         module = root.openDataModule();
         QVERIFY(indexesIn(module->Datamodule1).contains(schema));
+        root.closeDataModule();
+    }
+
+    void retiredIndexIsDroppedAtOpen()
+    {
+        TestRoot root;
+        TDataModule1 *module = root.openDataModule();
+        QVERIFY(!indexesIn(module->Datamodule1).contains("IDX_CAIXA_PAGTIPO"));
+        // A file of an earlier version: the ledger's kind indexed alone, not yet by date or key.
+        module->Datamodule1.execute("DROP INDEX IDX_CAIXA_PAGTIPO_ID");
+        module->Datamodule1.execute("DROP INDEX IDX_CAIXA_PAGTIPO_DATA");
+        module->Datamodule1.execute("CREATE INDEX IDX_CAIXA_PAGTIPO ON CAIXA (PAGAMENTO, TIPOLANCAMENTO)");
+        root.closeDataModule();
+
+        module = root.openDataModule();
+        const QSet<QString> now = indexesIn(module->Datamodule1);
+        QVERIFY(!now.contains("IDX_CAIXA_PAGTIPO"));
+        QVERIFY(now.contains(schemaIndexNames()));
         root.closeDataModule();
     }
 };

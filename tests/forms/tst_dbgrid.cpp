@@ -33,6 +33,7 @@ private slots:
     void selectionFollowsDataset();
     void clickMovesDatasetBeforeHandler();
     void longListIsReadAsShown();
+    void hiddenGridFetchesNothing();
 
 private:
     void openRows(int upTo);
@@ -214,6 +215,26 @@ void TestDBGrid::longListIsReadAsShown()
     m_nums->last();
     QCOMPARE(m_grid->model()->rowCount(), kLongList);
     QCOMPARE(m_grid->selectedRow(), kLongList - 1);
+}
+
+void TestDBGrid::hiddenGridFetchesNothing()
+{
+    m_grid->hide();
+    openRows(kLongList); // another window re-queries the shared dataset
+    QCoreApplication::processEvents();
+    QCOMPARE(m_nums->fetchedCount(), 1);
+    QCOMPARE(m_grid->model()->rowCount(), 1);
+    m_nums->moveTo(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_nums->fetchedCount(), 4);
+
+    m_grid->show();
+    QCoreApplication::processEvents();
+    // On screen again: the rows in view are read, and the selection is on the current row.
+    QVERIFY(m_nums->fetchedCount() > 4);
+    QVERIFY(!m_nums->allFetched());
+    QCOMPARE(m_grid->model()->rowCount(), m_nums->fetchedCount());
+    QCOMPARE(m_grid->selectedRow(), 3);
 }
 
 QTEST_MAIN(TestDBGrid)

@@ -37,7 +37,17 @@ PostingQueryWindow *queryOf(PostingWindow *w)
     return static_cast<PostingQueryWindow *>(w->member().queryWindow());
 }
 
-// Types one key at a time, as the user does, returning the list after each key.
+// What a pause in typing does: the filter typed runs, and its list is waited for.
+void pause(Edit *edit)
+{
+    auto *window = qobject_cast<PostingQueryWindow *>(edit->window());
+    QVERIFY(window);
+    window->runPendingFilter();
+    DataModule1->caixa->waitForPendingOpen();
+    QVERIFY(!window->isFilterPending());
+}
+
+// Types one key at a time with a pause after each, returning the list after each key.
 QList<QList<int>> typeKeys(Edit *edit, const QString &text)
 {
     edit->setFocus(Qt::MouseFocusReason);
@@ -45,6 +55,7 @@ QList<QList<int>> typeKeys(Edit *edit, const QString &text)
     QList<QList<int>> lists;
     for (QChar c : text) {
         typing::typeText(edit, QString(c));
+        pause(edit);
         lists << heldIds();
     }
     return lists;
@@ -54,6 +65,7 @@ QList<int> backspaces(Edit *edit, int count)
 {
     for (int i = 0; i < count; ++i)
         typing::pressBackspace(edit);
+    pause(edit);
     return heldIds();
 }
 
@@ -268,6 +280,113 @@ private slots:
         QCOMPARE(script.messages(), QStringList());
         QCOMPARE(dbRows().size(), 6);
         QCOMPARE(w->DBid->text(), dbRows().first()["ID_CAIXA"].toString());
+    }
+
+    // Keys come faster than the searches: whatever is still waiting or being read when the
+    // typing ends, the list that stays is the one for the text in the edit.
+    void fastTypingEndsOnTheFinalText_data()
+    {
+        QTest::addColumn<QString>("script"); // letters typed; '|' a pause; '<' a backspace
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("no pause") << "SILVA" << QList<int>{3, 1};
+        QTest::newRow("searches superseded mid-word") << "S|IL|VA" << QList<int>{3, 1};
+        QTest::newRow("narrowed then widened") << "SILVAN|<" << QList<int>{3, 1};
+        QTest::newRow("cleared while searching") << "SIL|<<<" << QList<int>{4, 3, 2, 1};
+        QTest::newRow("nothing matches") << "SILVA|ZZ" << QList<int>{};
+    }
+    void fastTypingEndsOnTheFinalText()
+    {
+        QFETCH(QString, script);
+        QFETCH(QList<int>, ids);
+        const QStringList names{"JOSÉ DA SILVA", "MARIA", "SILVANA", "ANA"};
+        for (int id = 1; id <= names.size(); ++id) {
+            Ledger r = ledgerOf("receita", id, 10);
+            r.nome = names[id - 1];
+            addLedger(r);
+        }
+        PostingWindow *w = postingWindow("receita");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script_;
+        QList<int> listed, afterLateNotices;
+        bool pendingAfterTyping = false;
+        script_.drive([&](QDialog *) {
+            Edit *e = q->EDlocalizar4;
+            e->setFocus(Qt::MouseFocusReason);
+            forms::flushDeferred();
+            for (QChar c : script) {
+                if (c == '|')
+                    q->runPendingFilter(); // its search starts, and nobody waits for it
+                else if (c == '<')
+                    typing::pressBackspace(e);
+                else
+                    typing::typeText(e, QString(c));
+            }
+            pendingAfterTyping = q->isFilterPending();
+            q->runPendingFilter();
+            DataModule1->caixa->waitForPendingOpen();
+            listed = heldIds();
+            QCoreApplication::processEvents(); // notices of superseded searches
+            afterLateNotices = heldIds();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(script_.problems().isEmpty());
+        QVERIFY2(script_.errors().isEmpty(), qPrintable(script_.errors().join('\n')));
+        QCOMPARE(pendingAfterTyping, !script.endsWith("<<<"));
+        QCOMPARE(listed, ids);
+        QCOMPARE(afterLateNotices, ids);
+    }
+
+    void closingDropsAFilterNotYetListed()
+    {
+        for (int id : {1, 2, 3})
+            addLedger(ledgerOf("receita", id, 10));
+        PostingWindow *w = postingWindow("receita");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        QList<int> shown;
+        script.drive([&](QDialog *) {
+            shown = heldIds();
+            typeKeys(q->EDlocalizar1, "2");
+            typing::typeText(q->EDlocalizar1, "2"); // "22": nothing would match
+            QVERIFY(q->isFilterPending());
+            click(q->BTacessar); // before typing paused
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        DataModule1->caixa->waitForPendingOpen();
+        QCoreApplication::processEvents();
+        QVERIFY(!q->isFilterPending());
+        QCOMPARE(heldIds(), QList<int>{2}); // the list on screen when the window closed
+        QCOMPARE(w->DBid->text(), QString("2"));
+    }
+
+    void closedQueryWindowReadsNoRows()
+    {
+        for (int id = 1; id <= 300; ++id)
+            addLedger(ledgerOf("receber", id, id));
+        PostingWindow *w = postingWindow("receber");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        int listedWhileOpen = 0;
+        script.drive([&](QDialog *) {
+            QCoreApplication::processEvents();
+            listedWhileOpen = DataModule1->caixa->fetchedCount();
+            click(q->BTfechar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(listedWhileOpen > 1); // on screen, the grid reads what it shows
+
+        // Another window re-queries the shared ledger to show one posting.
+        db::Dataset *caixa = DataModule1->caixa;
+        caixa->close();
+        caixa->sqlClear();
+        caixa->sqlAdd(QStringLiteral("SELECT * FROM CAIXA ORDER BY ID_CAIXA DESC"));
+        caixa->open();
+        QCoreApplication::processEvents();
+        QCOMPARE(caixa->fetchedCount(), 1);
     }
 
     // The value filter casts every amount to a fixed-point number, which overflows on a huge

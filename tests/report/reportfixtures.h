@@ -79,9 +79,9 @@ inline QStringList trace(const report::PreparedReport &r, const QStringList &mem
     QStringList out;
     for (const auto &page : r.pages)
         for (const auto &item : page.items)
-            if (!item.memoName.isEmpty()
-                && (memoNames.isEmpty() || memoNames.contains(item.memoName)))
-                out << item.memoName + QLatin1Char(':') + item.text;
+            if (!item.memoName().isEmpty()
+                && (memoNames.isEmpty() || memoNames.contains(item.memoName())))
+                out << item.memoName() + QLatin1Char(':') + item.text;
     return out;
 }
 
@@ -90,7 +90,7 @@ inline QList<const report::PreparedItem *> itemsNamed(const report::PreparedRepo
     QList<const report::PreparedItem *> out;
     for (const auto &page : r.pages)
         for (const auto &item : page.items)
-            if (item.memoName == name)
+            if (item.memoName() == name)
                 out << &item;
     return out;
 }

@@ -48,7 +48,7 @@ QStringList clientsOn(const PreparedPage &page)
 {
     QStringList out;
     for (const auto &item : page.items)
-        if (item.memoName == "Nome")
+        if (item.memoName() == "Nome")
             out << item.text;
     return out;
 }

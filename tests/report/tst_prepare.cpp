@@ -165,8 +165,8 @@ void TestPrepare::emptyListing()
     QCOMPARE(r.pageCount(), 1);
     QStringList bands;
     for (const auto &item : r.pages[0].items)
-        if (!bands.contains(item.bandName))
-            bands << item.bandName;
+        if (!bands.contains(item.bandName()))
+            bands << item.bandName();
     QCOMPARE(bands, QStringList({"ReportTitle1", "ReportSummary1"}));
     QCOMPARE(fixtures::trace(r, {"Inicial", "Final", "PrimeiroNome", "TotalGeral"}),
              QStringList({"Inicial:01/03/24", "Final:31/03/24", "PrimeiroNome:", "TotalGeral:0,00"}));
@@ -236,15 +236,15 @@ void TestPrepare::pageBreaks()
         int lines = 0;
         for (const auto &item : r.pages[size_t(p)].items) {
             QVERIFY2(item.rect.top() >= 10 - 1e-6 && item.rect.bottom() <= 279.4 - 20 + 1e-6,
-                     qPrintable(QStringLiteral("%1 cut on page %2").arg(item.memoName).arg(p + 1)));
-            if (item.memoName == "Linha") {
+                     qPrintable(QStringLiteral("%1 cut on page %2").arg(item.memoName()).arg(p + 1)));
+            if (item.memoName() == "Linha") {
                 QCOMPARE(item.text, QString::number(expectedId++));
                 ++lines;
-            } else if (item.memoName == "Pag") {
+            } else if (item.memoName() == "Pag") {
                 QCOMPARE(item.text, QString::number(p + 1));
-            } else if (item.memoName == "Titulo") {
+            } else if (item.memoName() == "Titulo") {
                 QCOMPARE(p, 0);
-            } else if (item.memoName == "Fim") {
+            } else if (item.memoName() == "Fim") {
                 QCOMPARE(p + 1, summaryPage);
             }
         }

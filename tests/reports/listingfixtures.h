@@ -157,8 +157,8 @@ inline QStringList trace(const report::PreparedReport &r, const QStringList &mem
     QStringList out;
     for (const auto &page : r.pages)
         for (const auto &item : page.items)
-            if (memoNames.contains(item.memoName))
-                out << item.memoName + QLatin1Char(':') + item.text;
+            if (memoNames.contains(item.memoName()))
+                out << item.memoName() + QLatin1Char(':') + item.text;
     return out;
 }
 
@@ -167,7 +167,7 @@ inline QStringList texts(const report::PreparedReport &r, const QString &memoNam
     QStringList out;
     for (const auto &page : r.pages)
         for (const auto &item : page.items)
-            if (item.memoName == memoName)
+            if (item.memoName() == memoName)
                 out << item.text;
     return out;
 }

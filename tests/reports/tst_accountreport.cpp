@@ -185,8 +185,8 @@ void TestAccountReport::landscapeWithGrowingCells()
         for (const auto &item : r.pages[pg].items) {
             QVERIFY(item.rect.bottom() <= bottom + 0.01);
             QVERIFY(item.rect.right() <= r.page.width - r.page.marginRight + 0.01);
-            headings += item.memoName == "CabecalhoData";
-            totals += item.memoName == "TotalEntrada" || item.memoName == "Saldofinal";
+            headings += item.memoName() == "CabecalhoData";
+            totals += item.memoName() == "TotalEntrada" || item.memoName() == "Saldofinal";
         }
         QCOMPARE(headings, pg == 0 ? 1 : 0);                 // headings in the title only
         QCOMPARE(totals, pg == r.pageCount() - 1 ? 2 : 0);  // totals after the last line
@@ -195,11 +195,11 @@ void TestAccountReport::landscapeWithGrowingCells()
     const report::PreparedItem *longName = nullptr, *next = nullptr, *numero = nullptr;
     for (const auto &page : r.pages)
         for (const auto &item : page.items) {
-            if (item.memoName == "NomeLinha" && item.text.startsWith("COMERCIAL"))
+            if (item.memoName() == "NomeLinha" && item.text.startsWith("COMERCIAL"))
                 longName = &item;
-            else if (longName && !next && item.memoName == "NomeLinha")
+            else if (longName && !next && item.memoName() == "NomeLinha")
                 next = &item;
-            if (item.memoName == "Numero" && item.text == "1")
+            if (item.memoName() == "Numero" && item.text == "1")
                 numero = &item;
         }
     QVERIFY(longName && next && numero);

@@ -233,9 +233,9 @@ void TestListingReports::planAndSubPlanTotals()
     double plans = 0, geral = 0;
     for (const auto &page : p.report->pages)
         for (const auto &item : page.items) {
-            if (item.memoName == "TotalPlano")
+            if (item.memoName() == "TotalPlano")
                 plans += item.value.toDouble();
-            if (item.memoName == "TotalGeral")
+            if (item.memoName() == "TotalGeral")
                 geral = item.value.toDouble();
         }
     QCOMPARE(geral, 1399.5);
@@ -263,8 +263,8 @@ void TestListingReports::threePagesBreakCleanly()
             QVERIFY2(item.rect.top() >= r.page.marginTop - 0.01 && item.rect.bottom() <= bottom + 0.01,
                      qPrintable(QString("page %1: %2 at %3..%4").arg(pg + 1).arg(item.text)
                                     .arg(item.rect.top()).arg(item.rect.bottom())));
-            ++count[item.memoName];
-            if (item.memoName == "Numero")
+            ++count[item.memoName()];
+            if (item.memoName() == "Numero")
                 numbers << item.text;
         }
         // Whole bands only: each caption with its five headings, each row with its five
@@ -404,7 +404,7 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
     QList<double> amounts;
     QStringList moneyTexts;
     for (const auto *item : items)
-        if (money.contains(item->memoName)) {
+        if (money.contains(item->memoName())) {
             amounts << item->value.toDouble();
             moneyTexts << item->text;
         }

@@ -50,6 +50,8 @@ private slots:
     void emptyListingOfEachReport();
     void badPeriodStopsThePrint_data();
     void badPeriodStopsThePrint();
+    void closedWindowGivesItsPrintBack_data();
+    void closedWindowGivesItsPrintBack();
 };
 
 void TestListingWindows::openedFromMainWindowWithCurrentMonth_data()
@@ -218,8 +220,8 @@ void TestListingWindows::emptyListingOfEachReport()
     QCOMPARE(fx::texts(r, "TotalGeral"), QStringList{"0,00"});
     // No group, no heading, no row.
     for (const auto &item : r.pages.front().items) {
-        QVERIFY2(item.bandName == "ReportTitle1" || item.bandName == "ReportSummary1",
-                 qPrintable(item.bandName + ": " + item.text));
+        QVERIFY2(item.bandName() == "ReportTitle1" || item.bandName() == "ReportSummary1",
+                 qPrintable(item.bandName() + ": " + item.text));
     }
     // The heading the window put into the template prints with the first row's group.
     fx::insertRows({{10, QDate(2024, 3, 5), "C", name == "receitas" || name == "despesas" ? "S" : "N",
@@ -280,6 +282,44 @@ void TestListingWindows::badPeriodStopsThePrint()
     QCOMPARE(again.errors, QStringList());
     QVERIFY(again.report);
     QCOMPARE(fx::texts(*again.report, "TotalGeral"), QStringList{"10,00"});
+}
+
+void TestListingWindows::closedWindowGivesItsPrintBack_data()
+{
+    QTest::addColumn<QString>("ordem");
+    for (const char *o : {"data", "nome", "plano"})
+        QTest::newRow(o) << QString(o);
+}
+
+void TestListingWindows::closedWindowGivesItsPrintBack()
+{
+    QFETCH(QString, ordem);
+    fx::insertRows({{1, QDate(2024, 3, 5), "C", "S", 10, 0}, {2, QDate(2024, 3, 6), "C", "S", 20, 0}});
+    ListingReportWindow *w = FRrelatreceitas;
+    w->show();
+    std::weak_ptr<const report::PreparedReport> pages;
+    const fx::Printed p = fx::print(w, "01/03/24", "31/03/24", ordem, [&](report::PreviewDialog &) {
+        for (report::Report *r : {w->frpRelatoriodata.get(), w->frpRelatorionome.get(), w->frpRelatorioplano.get()})
+            if (r->prepared())
+                pages = r->prepared();
+    });
+    QVERIFY(p.report);
+    QCOMPARE(fx::texts(*p.report, "TotalGeral"), QStringList{"30,00"});
+    QVERIFY(!pages.expired()); // the window keeps its last print while open
+    QVERIFY(w->ibqRelatoriodata->active() || w->ibqRelatorionome->active() || w->ibqRelatorioplano->active());
+
+    w->BTfecharClick();
+    QVERIFY(!w->isVisible());
+    QVERIFY(pages.expired());
+    for (db::ReadOnlyQuery *q : {w->ibqRelatoriodata, w->ibqRelatorionome, w->ibqRelatorioplano})
+        QVERIFY(!q->active());
+
+    // Shown again, it prints as before.
+    w->show();
+    const fx::Printed again = fx::print(w, "01/03/24", "31/03/24", ordem);
+    QVERIFY(again.report);
+    QCOMPARE(fx::texts(*again.report, "TotalGeral"), QStringList{"30,00"});
+    w->close();
 }
 
 QTEST_MAIN(TestListingWindows)

@@ -242,8 +242,10 @@ void Connection::close()
         m_scopeMembers.clear();
     }
     const std::vector<Dataset *> datasets = m_datasets; // a closing dataset's listeners run code of their own
-    for (Dataset *ds : datasets)
+    for (Dataset *ds : datasets) {
         ds->close();
+        ds->releaseReader(); // its own attachment to the file goes too
+    }
     if (m_db.isValid()) {
         if (m_db.isOpen())
             m_db.close();

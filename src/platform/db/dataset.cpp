@@ -1,5 +1,6 @@
 #include "db/dataset.h"
 
+#include "db/backgroundreader.h"
 #include "db/connection.h"
 #include "db/sqlparams.h"
 #include "error.h"
@@ -47,6 +48,10 @@ int compareValues(const QVariant &a, const QVariant &b)
         return 1;
     return 0;
 }
+
+// A background result hands over enough rows for a screenful; later rows come in batches.
+constexpr int kBackgroundFirstRows = 64;
+constexpr int kBackgroundBatch = 256;
 
 } // namespace
 
@@ -174,19 +179,26 @@ void Dataset::setActive(bool active)
         close();
 }
 
+QVariantList Dataset::boundValues(const QStringList &names) const
+{
+    QVariantList values;
+    for (const QString &name : names) {
+        const Param *p = const_cast<Dataset *>(this)->findParam(name);
+        values << (p ? p->value() : QVariant());
+    }
+    return values;
+}
+
 void Dataset::open()
 {
     if (active())
         return;
+    cancelPendingOpen();
     if (!m_connection || !m_connection->isOpen())
         throw tavarel::DatabaseError(QStringLiteral("%1: o banco de dados não está aberto").arg(m_name));
 
     const PositionalSql positional = toPositional(sqlText());
-    QVariantList values;
-    for (const QString &name : positional.names) {
-        const Param *p = findParam(name);
-        values << (p ? p->value() : QVariant());
-    }
+    const QVariantList values = boundValues(positional.names);
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true); // rows arrive as the cursor needs them
     if (!prepareAndBind(*query, positional, values))
@@ -197,8 +209,13 @@ void Dataset::open()
     m_cursor = std::move(query);
     if (joinWriteScope())
         m_requeriedInScope = true; // its cursor lives in the scope's transaction
+    becomeOpen(m_cursor->record());
+}
+
+void Dataset::becomeOpen(const QSqlRecord &record)
+{
     m_rows.clear();
-    bindColumns();
+    bindColumns(record);
     m_modified = false;
     m_state = DatasetState::Browse;
     applyClientSort();
@@ -211,9 +228,79 @@ void Dataset::open()
     emit currentChanged();
 }
 
-void Dataset::bindColumns()
+void Dataset::openInBackground(std::function<void(const QString &)> onError)
 {
-    const QSqlRecord record = m_cursor->record();
+    if (!m_connection || !m_connection->isOpen())
+        throw tavarel::DatabaseError(QStringLiteral("%1: o banco de dados não está aberto").arg(m_name));
+    if (!m_reader)
+        m_reader = std::make_unique<BackgroundReader>(m_connection->path());
+    const PositionalSql positional = toPositional(sqlText());
+    m_onBackgroundError = std::move(onError);
+    m_pendingQuery = m_reader->start(positional, boundValues(positional.names), kBackgroundFirstRows, this,
+                                     [this] { takeBackgroundResult(); });
+}
+
+void Dataset::cancelPendingOpen()
+{
+    if (!m_pendingQuery)
+        return;
+    m_pendingQuery = 0;
+    m_reader->supersede();
+}
+
+void Dataset::releaseReader()
+{
+    cancelPendingOpen();
+    if (m_remoteQuery)
+        close(); // its rest can no longer be read
+    m_reader.reset();
+}
+
+void Dataset::takeBackgroundResult()
+{
+    if (!m_pendingQuery)
+        return;
+    if (std::unique_ptr<BackgroundReader::Result> result = m_reader->take(m_pendingQuery))
+        applyBackgroundResult(std::move(result));
+    // else: a notice for a result already applied or superseded
+}
+
+void Dataset::waitForPendingOpen()
+{
+    while (m_pendingQuery) {
+        std::unique_ptr<BackgroundReader::Result> result = m_reader->wait(m_pendingQuery);
+        if (!result) {
+            m_pendingQuery = 0;
+            return;
+        }
+        applyBackgroundResult(std::move(result));
+    }
+}
+
+void Dataset::applyBackgroundResult(std::unique_ptr<BackgroundReader::Result> result)
+{
+    m_pendingQuery = 0;
+    if (!result->error.isEmpty()) {
+        QString text = QStringLiteral("%1: %2").arg(m_name, result->error);
+        if (result->readFailed) {
+            // As a plain open does: the rows read are not the result, so no list stays.
+            close();
+            text = readFailure(result->error);
+        }
+        if (m_onBackgroundError)
+            m_onBackgroundError(text);
+        return;
+    }
+    close();
+    m_remoteQuery = result->query;
+    m_remoteRows = std::move(result->rows);
+    m_remoteNext = 0;
+    m_remoteMore = result->more;
+    becomeOpen(result->record);
+}
+
+void Dataset::bindColumns(const QSqlRecord &record)
+{
     if (!m_persistentFields) {
         m_fields.clear();
         for (int c = 0; c < record.count(); ++c) {
@@ -232,10 +319,18 @@ void Dataset::releaseCursor()
         m_cursor->finish();
         m_cursor.reset(); // ends the read transaction the driver keeps for it
     }
+    if (m_remoteQuery) {
+        if (m_remoteMore)
+            m_reader->release(m_remoteQuery);
+        m_remoteQuery = 0;
+        m_remoteRows.clear();
+        m_remoteMore = false;
+    }
 }
 
 void Dataset::close()
 {
+    cancelPendingOpen();
     if (!active())
         return;
     if (joinWriteScope())
@@ -255,8 +350,51 @@ void Dataset::close()
 
 // ---------------------------------------------------------------- fetching
 
+QString Dataset::readFailure(const QString &refusalText) const
+{
+    return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusalText);
+}
+
+bool Dataset::fetchRemoteOne()
+{
+    if (m_remoteNext >= m_remoteRows.size()) {
+        if (!m_remoteMore) {
+            releaseCursor();
+            return false;
+        }
+        std::vector<QVector<QVariant>> rows;
+        try {
+            rows = m_reader->fetch(m_remoteQuery, kBackgroundBatch, &m_remoteMore);
+        } catch (const tavarel::DatabaseError &e) {
+            m_remoteMore = false; // the reader has closed that cursor
+            releaseCursor();
+            close();
+            throw tavarel::DatabaseError(readFailure(e.message()));
+        }
+        m_remoteRows = std::move(rows);
+        m_remoteNext = 0;
+        if (m_remoteRows.empty()) {
+            releaseCursor();
+            return false;
+        }
+    }
+    const QVector<QVariant> &raw = m_remoteRows[m_remoteNext++];
+    m_fetched.fill(QVariant(), int(m_fields.size()));
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const int column = m_columnOfField[i];
+        if (column < 0 || column >= raw.size())
+            continue;
+        const QVariant &v = raw[column];
+        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+    }
+    m_rows.emplace_back(m_fetched);
+    return true;
+}
+
 bool Dataset::fetchOne()
 {
+    if (m_remoteQuery)
+        return fetchRemoteOne();
     if (!m_cursor)
         return false;
     if (!m_cursor->next()) {
@@ -266,22 +404,21 @@ bool Dataset::fetchOne()
         releaseCursor();
         if (error.type() != QSqlError::NoError) {
             close();
-            throw tavarel::DatabaseError(
-                QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusal(error)));
+            throw tavarel::DatabaseError(readFailure(refusal(error)));
         }
         return false;
     }
-    Row row(int(m_fields.size()));
+    m_fetched.fill(QVariant(), int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int column = m_columnOfField[i];
         if (column < 0)
             continue;
         const QVariant v = m_cursor->value(column);
-        row[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
     }
     // A row inserted by hand sits before the unfetched tail only when it was appended;
     // fetched rows always go after the rows already held.
-    m_rows.push_back(std::move(row));
+    m_rows.emplace_back(m_fetched);
     return true;
 }
 

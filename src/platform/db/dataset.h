@@ -3,7 +3,9 @@
 // into the text), a cursor over rows fetched on demand, and Insert/Edit/Post/Cancel/Delete
 // written at once through the dataset's update statements. The shared datasets of the data
 // module are such objects; windows re-query them and move their cursors.
+#include "db/backgroundreader.h"
 #include "db/field.h"
+#include "db/packedrow.h"
 
 #include <QDate>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace db {
 
@@ -77,7 +80,22 @@ public:
 
     // --- Opening and state
     void open();
-    void close(); // drops a pending insert or edit
+    void close(); // drops a pending insert or edit, and a pending background open
+    // Opens as open() does, but runs the query on a thread with a connection of its own: the
+    // call returns at once and the rows held stay as they are until the new result's first
+    // rows are in; the dataset then reopens on them (with open()'s signals) and reads the
+    // rest from that thread as they are needed. A later open, close or background open drops
+    // a pending one, whose rows are never shown. A refusal goes to onError (given the text a
+    // user reads) and leaves the dataset as it was.
+    void openInBackground(std::function<void(const QString &)> onError = {});
+    bool openPending() const { return m_pendingQuery != 0; }
+    // Waits for a pending background open and applies it now.
+    void waitForPendingOpen();
+    // Drops a pending background open; the rows held stay.
+    void cancelPendingOpen();
+    // Closes the reader thread's own connection to the file (made again by the next
+    // background open). Whoever closes the file for good, or to copy it, calls this.
+    void releaseReader();
     void setActive(bool active);
     bool active() const { return m_state != DatasetState::Inactive; }
     DatasetState state() const { return m_state; }
@@ -100,7 +118,7 @@ public:
 
     // --- Rows without moving the cursor (grids read only what they show)
     int fetchedCount() const { return int(m_rows.size()); }
-    bool allFetched() const { return !m_cursor; }
+    bool allFetched() const { return !m_cursor && !m_remoteQuery; }
     // Fetches until at least `count` rows are held or the result ends. Every fetch raises
     // DatabaseError when the engine fails on a row, after closing the dataset.
     void fetchUpTo(int count);
@@ -155,16 +173,23 @@ signals:
 
 private:
     friend class Connection; // forgets itself when the connection goes first
-    using Row = QVector<QVariant>;
+    using Row = PackedRow; // held rows: one block each
+    using Values = QVector<QVariant>;
 
     void checkActive() const;
     void checkWritable() const;
     void setState(DatasetState state);
     void finishPendingChange(); // post when modified, cancel otherwise
     bool fetchOne();
+    bool fetchRemoteOne();
+    QString readFailure(const QString &refusalText) const;
+    QVariantList boundValues(const QStringList &names) const;
+    void becomeOpen(const QSqlRecord &record);
+    void takeBackgroundResult();
+    void applyBackgroundResult(std::unique_ptr<BackgroundReader::Result> result);
     void fetchAll();
     void releaseCursor();
-    void bindColumns();
+    void bindColumns(const QSqlRecord &record);
     void applyClientSort();
     void setCurrent(int row);
     void executeUpdate(const QString &statement, const Row &values, const Row &oldValues);
@@ -181,7 +206,18 @@ private:
     QVector<int> m_columnOfField; // result column feeding each field, -1 when absent
 
     std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to be fetched
+
+    // Background opens: the reader, the query awaited, and the reader's query the rows
+    // come from (its rows in hand, and whether its cursor holds more).
+    std::unique_ptr<BackgroundReader> m_reader;
+    quint64 m_pendingQuery = 0;
+    quint64 m_remoteQuery = 0;
+    std::vector<QVector<QVariant>> m_remoteRows;
+    size_t m_remoteNext = 0;
+    bool m_remoteMore = false;
+    std::function<void(const QString &)> m_onBackgroundError;
     std::vector<Row> m_rows;
+    Values m_fetched; // the row being read, before it is packed
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

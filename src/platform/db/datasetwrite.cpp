@@ -88,7 +88,7 @@ void Dataset::setCurrentValue(Field *field, const QVariant &value)
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         throw tavarel::DatabaseError(
             QStringLiteral("%1: o conjunto não está em modo de edição ou inclusão").arg(m_name));
-    m_rows[m_current][field->index()] = value;
+    m_rows[m_current].set(field->index(), value);
     m_modified = true;
     emit fieldChanged(field);
 }
@@ -151,7 +151,7 @@ void Dataset::post()
         if (!m_sequence.generator.isEmpty()) {
             Field *key = fieldByName(m_sequence.keyField);
             if (row[key->index()].isNull()) {
-                row[key->index()] = m_connection->nextGeneratorValue(m_sequence.generator);
+                row.set(key->index(), m_connection->nextGeneratorValue(m_sequence.generator));
                 emit fieldChanged(key);
             }
         }

@@ -76,7 +76,7 @@ int DatasetModel::heldRows() const
     db::Dataset *ds = dataset();
     if (!ds || !ds->active())
         return 0;
-    if (m_fetchAll)
+    if (m_fetchAll && m_fetchEnabled)
         fetch(std::numeric_limits<int>::max());
     return ds->fetchedCount();
 }
@@ -140,7 +140,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const
 {
     const db::Dataset *ds = dataset();
-    return !parent.isValid() && ds && ds->active() && !ds->allFetched();
+    return m_fetchEnabled && !parent.isValid() && ds && ds->active() && !ds->allFetched();
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent)

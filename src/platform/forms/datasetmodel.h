@@ -36,6 +36,10 @@ public:
     // Holds every row from each open on (a lookup list: its search and its drop-down need
     // the whole list, and such lists are short).
     void setFetchAll(bool on) { m_fetchAll = on; }
+    // A view that is not on screen shows nothing: while off, the model fetches no rows and
+    // shows only those already held (a hidden window's grid on a shared dataset).
+    void setFetchEnabled(bool on) { m_fetchEnabled = on; }
+    bool fetchEnabled() const { return m_fetchEnabled; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -65,5 +69,6 @@ private:
     int m_batch = 256;
     bool m_indicator = false;
     bool m_fetchAll = false;
+    bool m_fetchEnabled = true;
     int m_indicatorRow = -1; // where the indicator was last drawn
 };

@@ -9,6 +9,7 @@
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(this))
 {
+    m_model->setFetchEnabled(false); // until shown
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,8 +102,18 @@ void DBGrid::userMovedTo(int row)
 
 void DBGrid::showEvent(QShowEvent *event)
 {
+    m_model->setFetchEnabled(true);
     QTableView::showEvent(event);
+    m_model->syncRowCount();
     selectCurrent();
+    // Rows the dataset gained while hidden are fetched by the next layout, as on screen.
+    scheduleDelayedItemsLayout();
+}
+
+void DBGrid::hideEvent(QHideEvent *event)
+{
+    m_model->setFetchEnabled(false);
+    QTableView::hideEvent(event);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)

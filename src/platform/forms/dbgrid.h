@@ -2,7 +2,8 @@
 // A read-only grid over the rows of a data source: titled columns formatted by their
 // fields, whole-row selection kept on the dataset's current row (the selection follows the
 // dataset, and selecting a row moves the dataset there), double-click and cell-click
-// handlers, an optional row indicator. Rows are read only as they come into view.
+// handlers, an optional row indicator. Rows are read only as they come into view, and a
+// grid that is not on screen reads none.
 #include "forms/datasetmodel.h"
 
 #include <QTableView>
@@ -35,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

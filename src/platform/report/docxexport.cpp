@@ -72,7 +72,7 @@ void writeBorders(QXmlStreamWriter &x, const Style &s)
 
 void writeItem(QXmlStreamWriter &x, const PreparedItem &item)
 {
-    const Style &s = item.style;
+    const Style &s = item.style();
     x.writeStartElement(QStringLiteral("w:p"));
     x.writeStartElement(QStringLiteral("w:pPr"));
     x.writeEmptyElement(QStringLiteral("w:framePr"));

@@ -46,10 +46,11 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
                 *error = QStringLiteral("Não foi possível criar o PDF.");
             return false;
         }
+        PageRenderer renderer(painter, kDpi / 25.4);
         for (int i = 0; i < report.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
-            renderPage(painter, report.pages[size_t(i)], kDpi / 25.4);
+            renderer.render(report.pages[size_t(i)]);
         }
         painter.end();
         file.close();

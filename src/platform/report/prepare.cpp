@@ -26,6 +26,11 @@ struct CompiledMemo {
     std::vector<ResolvedField> fields; // parallel to parts
     ResolvedField bound;
     bool usesPage = false;
+    std::shared_ptr<const ItemLook> look; // shared by every item the memo prints
+    // The memo's last text: a text repeated from row to row (a date, a name in a listing
+    // sorted by it) is kept once.
+    mutable QString lastText;
+    mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -116,6 +121,7 @@ void Preparer::compile(const Band &band)
 {
     for (const Memo &memo : band.memos) {
         CompiledMemo c;
+        c.look = std::make_shared<const ItemLook>(ItemLook{memo.name, band.name, memo.displayFormat, memo.style});
         if (!memo.dataField.isEmpty()) {
             QString ds = memo.dataSet;
             if (ds.isEmpty() && band.type == BandType::MasterData)
@@ -273,11 +279,8 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
     for (const Memo &memo : band.memos) {
         const CompiledMemo &c = m_memos.at(&memo);
         PreparedItem item;
-        item.memoName = memo.name;
-        item.bandName = band.name;
+        item.look = c.look;
         item.rect = memo.rect;
-        item.style = memo.style;
-        item.displayFormat = memo.displayFormat;
         auto fieldText = [&](const ResolvedField &f, const QVariant &v) {
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
                 return formatValue(v, memo.displayFormat);
@@ -300,7 +303,14 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
             const QVariant v = valueOfText(item.text, &format);
             if (v.isValid()) {
                 item.value = v;
-                item.displayFormat = format;
+                if (format != c.look->displayFormat) {
+                    if (!c.formatLook || c.formatLook->displayFormat != format) {
+                        ItemLook look = *c.look;
+                        look.displayFormat = format;
+                        c.formatLook = std::make_shared<const ItemLook>(std::move(look));
+                    }
+                    item.look = c.formatLook;
+                }
             }
         } else {
             for (size_t i = 0; i < c.parts.size(); ++i) {
@@ -318,6 +328,10 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
                     keepTyped(v);
             }
         }
+        if (item.text == c.lastText)
+            item.text = c.lastText;
+        else
+            c.lastText = item.text;
         items.push_back(std::move(item));
     }
     return items;

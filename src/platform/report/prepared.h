@@ -8,20 +8,32 @@
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace report {
 
-struct PreparedItem {
+// What the items one memo prints have in common: kept once and shared by all of them, so
+// that a long report holds its thousands of items small.
+struct ItemLook {
     QString memoName;
     QString bandName;
+    QString displayFormat; // the format that made the item's text from its value
+    Style style;
+};
+
+struct PreparedItem {
+    std::shared_ptr<const ItemLook> look;
     QRectF rect;        // mm from the page's top-left corner
     QString text;       // as printed
     // The number or date the text shows, when the memo prints one value (a field, a sum, a
     // money or date parameter); spreadsheets keep it as a typed cell.
     QVariant value;
-    QString displayFormat; // the format that made `text` from `value`
-    Style style;
+
+    const QString &memoName() const { return look->memoName; }
+    const QString &bandName() const { return look->bandName; }
+    const QString &displayFormat() const { return look->displayFormat; }
+    const Style &style() const { return look->style; }
 };
 
 struct PreparedPage {

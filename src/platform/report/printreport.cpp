@@ -41,13 +41,13 @@ bool printReport(const PreparedReport &report, QPrinter &printer, int currentPag
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const double pxPerMm = printer.resolution() / 25.4;
+    PageRenderer renderer(painter, printer.resolution() / 25.4);
     for (int page = from; page <= to; ++page) {
         if (page > from && !printer.newPage()) {
             painter.end();
             return false;
         }
-        renderPage(painter, report.pages[size_t(page - 1)], pxPerMm);
+        renderer.render(report.pages[size_t(page - 1)]);
     }
     return painter.end();
 }

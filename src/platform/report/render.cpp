@@ -33,49 +33,79 @@ int textFlags(const Style &s)
     return flags;
 }
 
-void drawFrame(QPainter &painter, const QRectF &box, const Style &s, double pxPerMm)
-{
-    if (s.frame == FrameNone)
-        return;
-    QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, s.frameWidthMm() * pxPerMm));
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    if (s.frame & FrameLeft)
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-    if (s.frame & FrameTop)
-        painter.drawLine(box.topLeft(), box.topRight());
-    if (s.frame & FrameRight)
-        painter.drawLine(box.topRight(), box.bottomRight());
-    if (s.frame & FrameBottom)
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-}
-
 } // namespace
 
-void renderPage(QPainter &painter, const PreparedPage &page, double pxPerMm, const QPointF &origin)
+PageRenderer::PageRenderer(QPainter &painter, double pxPerMm) : m_painter(painter), m_pxPerMm(pxPerMm) {}
+
+const QFont &PageRenderer::fontFor(const Style &s)
 {
+    if (&s == m_lastStyle)
+        return *m_lastFont;
+    const FontKey key{s.fontName, s.fontSize, s.bold, s.italic, s.underline};
+    m_lastStyle = &s;
+    for (const auto &f : m_fonts)
+        if (f.first == key)
+            return *(m_lastFont = &f.second);
+    m_fonts.emplace_back(key, reportFont(s, m_pxPerMm, m_painter.device()));
+    return *(m_lastFont = &m_fonts.back().second);
+}
+
+void PageRenderer::setPen(const QColor &color, double width)
+{
+    if (m_penWidth == width && m_penColor == color)
+        return;
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setCapStyle(Qt::SquareCap);
+    m_painter.setPen(pen);
+    m_penColor = color;
+    m_penWidth = width;
+}
+
+void PageRenderer::render(const PreparedPage &page, const QPointF &origin)
+{
+    QPainter &painter = m_painter;
     painter.save();
+    m_currentFont = nullptr;
+    m_penWidth = -1;
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PreparedItem &item : page.items) {
-        const QRectF box = itemRectPx(item, pxPerMm, origin);
-        const Style &s = item.style;
+        const QRectF box = itemRectPx(item, m_pxPerMm, origin);
+        const Style &s = item.style();
         if (s.fill.isValid())
             painter.fillRect(box, s.fill);
         if (!item.text.isEmpty()) {
-            painter.save();
-            painter.setClipRect(box, Qt::IntersectClip);
-            painter.setFont(reportFont(s, pxPerMm, painter.device()));
-            painter.setPen(s.fontColor);
-            const QRectF inner = box.adjusted(kPaddingX * pxPerMm, kPaddingY * pxPerMm,
-                                              -kPaddingX * pxPerMm, -kPaddingY * pxPerMm);
+            const QFont &font = fontFor(s);
+            if (&font != m_currentFont) {
+                painter.setFont(font);
+                m_currentFont = &font;
+            }
+            setPen(s.fontColor, 1.0);
+            const QRectF inner = box.adjusted(kPaddingX * m_pxPerMm, kPaddingY * m_pxPerMm,
+                                              -kPaddingX * m_pxPerMm, -kPaddingY * m_pxPerMm);
+            // Text that does not fit is clipped by drawText itself, to the padded box: no
+            // clip of our own (a saved state and a clip path per item in a PDF).
             painter.drawText(inner, textFlags(s), item.text);
-            painter.restore();
         }
-        drawFrame(painter, box, s, pxPerMm);
+        if (s.frame != FrameNone) {
+            setPen(Qt::black, std::max(1.0, s.frameWidthMm() * m_pxPerMm));
+            if (s.frame & FrameLeft)
+                painter.drawLine(box.topLeft(), box.bottomLeft());
+            if (s.frame & FrameTop)
+                painter.drawLine(box.topLeft(), box.topRight());
+            if (s.frame & FrameRight)
+                painter.drawLine(box.topRight(), box.bottomRight());
+            if (s.frame & FrameBottom)
+                painter.drawLine(box.bottomLeft(), box.bottomRight());
+        }
     }
     painter.restore();
+}
+
+void renderPage(QPainter &painter, const PreparedPage &page, double pxPerMm, const QPointF &origin)
+{
+    PageRenderer(painter, pxPerMm).render(page, origin);
 }
 
 } // namespace report

@@ -3,14 +3,51 @@
 // here, so they look alike.
 #include "report/prepared.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointF>
+#include <deque>
 
 class QPainter;
 
 namespace report {
 
-// Paints the page's items with the page's top-left corner at `origin` (device pixels),
-// at pxPerMm device pixels per millimetre. The page's paper is not painted.
+// Draws page after page on one painter at one scale. It keeps the fonts it has built and
+// changes the painter's font and pen only when an item asks for different ones: a long
+// report repeats a handful of styles on thousands of pages.
+class PageRenderer {
+public:
+    PageRenderer(QPainter &painter, double pxPerMm);
+
+    // Paints the page's items with the page's top-left corner at `origin` (device pixels).
+    // The page's paper is not painted.
+    void render(const PreparedPage &page, const QPointF &origin = QPointF());
+
+private:
+    struct FontKey {
+        QString name;
+        double size;
+        bool bold, italic, underline;
+        bool operator==(const FontKey &o) const
+        {
+            return size == o.size && bold == o.bold && italic == o.italic && underline == o.underline
+                   && name == o.name;
+        }
+    };
+    const QFont &fontFor(const Style &style);
+    void setPen(const QColor &color, double width);
+
+    QPainter &m_painter;
+    double m_pxPerMm;
+    std::deque<std::pair<FontKey, QFont>> m_fonts; // stays put as it grows
+    const Style *m_lastStyle = nullptr;            // items of one memo share their style
+    const QFont *m_lastFont = nullptr;
+    const QFont *m_currentFont = nullptr;
+    QColor m_penColor;
+    double m_penWidth = -1;
+};
+
+// One page on its own (the preview's page, a JPEG page).
 void renderPage(QPainter &painter, const PreparedPage &page, double pxPerMm,
                 const QPointF &origin = QPointF());
 

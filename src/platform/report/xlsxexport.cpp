@@ -82,7 +82,7 @@ private:
 
 lxw_format *XlsxWriter::formatFor(const PreparedItem &item, const QString &numFormat)
 {
-    const Style &s = item.style;
+    const Style &s = item.style();
     const bool multiLine = item.text.contains(QLatin1Char('\n'))
                            || (s.wordWrap && item.rect.height() > s.fontSize * 25.4 / 72 * 1.6 + 2 * kPaddingY);
     const QString id = QStringList{s.fontName, QString::number(s.fontSize), QString::number(s.bold),
@@ -159,7 +159,7 @@ void XlsxWriter::buildGrid()
             h = std::max(h, item.rect.height());
             if (!item.text.isEmpty()) {
                 double &line = lineAt[key(item.rect.top())];
-                line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style)));
+                line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style())));
             }
         }
         if (row > 0)
@@ -195,7 +195,7 @@ void XlsxWriter::writeItem(const PreparedItem &item, int row)
         m_used.insert({row, c});
 
     const QVariant &v = item.value;
-    const QString numFormat = spreadsheetFormat(v, item.displayFormat);
+    const QString numFormat = spreadsheetFormat(v, item.displayFormat());
     lxw_format *f = formatFor(item, numFormat);
     if (last > first)
         worksheet_merge_range(m_ws, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row),

@@ -1,0 +1,91 @@
+// Rows packed into one block: every kind of value comes back as it went in (its type too),
+// a value can be changed in place of the others, and copies are independent.
+#include "db/packedrow.h"
+
+#include <QDate>
+#include <QtTest>
+
+using db::PackedRow;
+
+class TestPackedRow : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesComeBackAsTheyWent_data();
+    void valuesComeBackAsTheyWent();
+    void setChangesOneValue();
+    void copiesAreIndependent();
+};
+
+void TestPackedRow::valuesComeBackAsTheyWent_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("int") << QVariant(-123456);
+    QTest::newRow("long long") << QVariant(qint64(1) << 40);
+    QTest::newRow("double") << QVariant(1234.56);
+    QTest::newRow("negative zero cents") << QVariant(-0.01);
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("ascii text") << QVariant(QStringLiteral("VENDA DE MERCADORIAS"));
+    QTest::newRow("accented text") << QVariant(QStringLiteral("AÇÃO D'ÁGUA ÿ"));
+    QTest::newRow("text beyond Latin-1") << QVariant(QStringLiteral("Preço € 10 — ok ✓"));
+    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2binary", 9));
+    // Beyond what two-byte offsets reach: the block switches to four-byte ones.
+    QTest::newRow("long text") << QVariant(QString(70000, QLatin1Char('x')) + QStringLiteral("fim"));
+    QTest::newRow("long text beyond Latin-1") << QVariant(QString(40000, QChar(0x20ac)));
+}
+
+void TestPackedRow::valuesComeBackAsTheyWent()
+{
+    QFETCH(QVariant, value);
+    // The value between others, so that the offsets around it count.
+    const QVector<QVariant> values{QVariant(7), value, QVariant(QStringLiteral("depois")), QVariant()};
+    const PackedRow row(values);
+    QCOMPARE(row.size(), 4);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant back = row[i];
+        QCOMPARE(back.isNull(), values[i].isNull());
+        if (values[i].isNull())
+            continue;
+        QCOMPARE(back.typeId(), values[i].typeId());
+        QCOMPARE(back, values[i]);
+    }
+    QCOMPARE(row.values(), values);
+    QVERIFY(row[4].isNull());
+    QVERIFY(row[-1].isNull());
+}
+
+void TestPackedRow::setChangesOneValue()
+{
+    PackedRow row(3);
+    QCOMPARE(row.size(), 3);
+    QVERIFY(row[0].isNull() && row[1].isNull() && row[2].isNull());
+    row.set(1, QStringLiteral("NOME"));
+    row.set(2, 10.5);
+    row.set(1, QStringLiteral("OUTRO NOME MAIS LONGO"));
+    row.set(0, 42);
+    QCOMPARE(row.values(), (QVector<QVariant>{42, QStringLiteral("OUTRO NOME MAIS LONGO"), 10.5}));
+    row.set(1, QVariant());
+    QVERIFY(row[1].isNull());
+    QCOMPARE(row[2], QVariant(10.5));
+}
+
+void TestPackedRow::copiesAreIndependent()
+{
+    PackedRow a(QVector<QVariant>{1, QStringLiteral("A")});
+    PackedRow b = a;
+    b.set(1, QStringLiteral("B"));
+    QCOMPARE(a[1], QVariant(QStringLiteral("A")));
+    QCOMPARE(b[1], QVariant(QStringLiteral("B")));
+    PackedRow c = std::move(b);
+    QCOMPARE(c[1], QVariant(QStringLiteral("B")));
+    a = c;
+    QCOMPARE(a[1], QVariant(QStringLiteral("B")));
+    a.clear();
+    QCOMPARE(a.size(), 0);
+    QVERIFY(a[0].isNull());
+}
+
+QTEST_MAIN(TestPackedRow)
+#include "tst_packedrow.moc"
