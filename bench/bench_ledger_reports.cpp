@@ -97,9 +97,7 @@ double bareOnce(const Period &p, int *rows)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    db::Connection::prepareEngineEnvironment();
+    ledgerseed::prepareWindowProcess();
     QApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? atoi(argv[2]) : 3;

@@ -3,6 +3,7 @@
 // export of the prepared report to PDF. bench_listing_report [N] [folder to keep the PDFs in].
 // Not a test: prints figures.
 #include "data/undatamodule1.h"
+#include "ledgerseed.h"
 #include "db/connection.h"
 #include "dialogs/dialogs.h"
 #include "forms/edits.h"
@@ -47,9 +48,7 @@ static void fill(db::Connection &conn, int n)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    db::Connection::prepareEngineEnvironment();
+    ledgerseed::prepareWindowProcess();
     QApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 10000;
     QTemporaryDir dir;

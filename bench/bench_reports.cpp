@@ -72,9 +72,7 @@ double bareMs(const QList<BareQuery> &queries)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    db::Connection::prepareEngineEnvironment();
+    ledgerseed::prepareWindowProcess();
     QApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
     const ledgerseed::Book book = ledgerseed::prepare(n);

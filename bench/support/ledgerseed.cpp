@@ -75,6 +75,13 @@ void fillRecords(QSqlDatabase &d)
 
 } // namespace
 
+void prepareWindowProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    db::Connection::prepareEngineEnvironment();
+}
+
 Book fill(db::Connection &conn, int n)
 {
     QSqlDatabase &d = conn.database();

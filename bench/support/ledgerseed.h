@@ -25,6 +25,10 @@ struct Book {
     int accounts = 12;
 };
 
+// First thing in a benchmark that shows windows: offscreen unless a display platform is set,
+// and the engine's environment, before the application object exists.
+void prepareWindowProcess();
+
 // Points the program's root folder at <cache>/ledger-<n> and makes sure BASEDADOS.FDB there
 // holds a seeded book of n postings (seeding it through the data module when missing).
 // The cache is $TAVAREL_BENCH_CACHE, else <current folder>/bench-data. Call before the data
