@@ -74,6 +74,7 @@ private:
     void printBand(const Band *band, const Scope &scope = Scope());
     void printSection(const Section &section);
     void newPage();
+    void closePage();
 
     const Report &m_report;
     std::shared_ptr<PreparedReport> m_out;
@@ -122,6 +123,7 @@ void Preparer::compile(const Band &band)
     for (const Memo &memo : band.memos) {
         CompiledMemo c;
         c.look = std::make_shared<const ItemLook>(ItemLook{memo.name, band.name, memo.displayFormat, memo.style});
+        m_out->looks.push_back(c.look);
         if (!memo.dataField.isEmpty()) {
             QString ds = memo.dataSet;
             if (ds.isEmpty() && band.type == BandType::MasterData)
@@ -279,7 +281,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
     for (const Memo &memo : band.memos) {
         const CompiledMemo &c = m_memos.at(&memo);
         PreparedItem item;
-        item.look = c.look;
+        item.look = c.look.get();
         item.rect = memo.rect;
         auto fieldText = [&](const ResolvedField &f, const QVariant &v) {
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
@@ -289,7 +291,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
         };
         auto keepTyped = [&item](const QVariant &v) {
             if (isNumberValue(v) || isDateValue(v))
-                item.value = v;
+                item.setValue(v);
         };
         if (c.bound.view) {
             const int row = m_currentRow.at(c.bound.view);
@@ -302,14 +304,15 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
             QString format;
             const QVariant v = valueOfText(item.text, &format);
             if (v.isValid()) {
-                item.value = v;
+                item.setValue(v);
                 if (format != c.look->displayFormat) {
                     if (!c.formatLook || c.formatLook->displayFormat != format) {
                         ItemLook look = *c.look;
                         look.displayFormat = format;
                         c.formatLook = std::make_shared<const ItemLook>(std::move(look));
+                        m_out->looks.push_back(c.formatLook);
                     }
-                    item.look = c.formatLook;
+                    item.look = c.formatLook.get();
                 }
             }
         } else {
@@ -337,9 +340,21 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
     return items;
 }
 
+void Preparer::closePage()
+{
+    // A vector grown item by item holds up to twice its items: trimmed, a long report's
+    // pages take a third less.
+    if (!m_out->pages.empty())
+        m_out->pages.back().items.shrink_to_fit();
+}
+
 void Preparer::newPage()
 {
+    closePage();
+    // Pages of one report are mostly alike: the last one's size fits the next at once.
+    const size_t expected = m_out->pages.empty() ? 0 : m_out->pages.back().items.size();
     m_out->pages.emplace_back();
+    m_out->pages.back().items.reserve(expected);
     m_y = m_report.page.marginTop;
 }
 
@@ -444,6 +459,7 @@ std::shared_ptr<PreparedReport> Preparer::run()
     for (const Section &s : m_sections)
         printSection(s);
     printBand(m_summary);
+    closePage();
     return m_out;
 }
 
