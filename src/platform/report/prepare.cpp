@@ -7,6 +7,7 @@
 #include "report/model.h"
 #include "report/prepared.h"
 
+#include <QSet>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@ namespace report {
 namespace {
 
 constexpr double kEpsilon = 0.001; // mm
+constexpr qsizetype kRecentTexts = 4096; // texts each memo remembers to share
 
 struct ResolvedField {
     DataView *view = nullptr;
@@ -30,6 +32,9 @@ struct CompiledMemo {
     // The memo's last text: a text repeated from row to row (a date, a name in a listing
     // sorted by it) is kept once.
     mutable QString lastText;
+    // Texts the memo printed lately: a name or amount that comes back rows later is also
+    // kept once. Bounded, so that a column of unique texts costs little.
+    mutable QSet<QString> recentTexts;
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
 };
 
@@ -331,10 +336,19 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
                     keepTyped(v);
             }
         }
-        if (item.text == c.lastText)
+        if (item.text == c.lastText) {
             item.text = c.lastText;
-        else
+        } else {
+            const auto seen = c.recentTexts.constFind(item.text);
+            if (seen != c.recentTexts.constEnd()) {
+                item.text = *seen;
+            } else {
+                if (c.recentTexts.size() >= kRecentTexts)
+                    c.recentTexts.clear();
+                c.recentTexts.insert(item.text);
+            }
             c.lastText = item.text;
+        }
         items.push_back(std::move(item));
     }
     return items;
