@@ -35,6 +35,8 @@ struct CompiledMemo {
     // Texts the memo printed lately: a name or amount that comes back rows later is also
     // kept once. Bounded, so that a column of unique texts costs little.
     mutable QSet<QString> recentTexts;
+    mutable qsizetype recentHits = 0;
+    mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
 };
 
@@ -279,6 +281,25 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     return QVariant();
 }
 
+void shareRecent(const CompiledMemo &c, QString &text)
+{
+    const auto seen = c.recentTexts.constFind(text);
+    if (seen != c.recentTexts.constEnd()) {
+        text = *seen;
+        ++c.recentHits;
+        return;
+    }
+    if (c.recentTexts.size() >= kRecentTexts) {
+        // A full set that saved little: the column's texts are mostly unique.
+        c.shareTexts = c.recentHits >= kRecentTexts / 8;
+        c.recentTexts.clear();
+        c.recentHits = 0;
+        if (!c.shareTexts)
+            return;
+    }
+    c.recentTexts.insert(text);
+}
+
 std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &scope) const
 {
     std::vector<PreparedItem> items;
@@ -339,14 +360,8 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
         if (item.text == c.lastText) {
             item.text = c.lastText;
         } else {
-            const auto seen = c.recentTexts.constFind(item.text);
-            if (seen != c.recentTexts.constEnd()) {
-                item.text = *seen;
-            } else {
-                if (c.recentTexts.size() >= kRecentTexts)
-                    c.recentTexts.clear();
-                c.recentTexts.insert(item.text);
-            }
+            if (c.shareTexts)
+                shareRecent(c, item.text);
             c.lastText = item.text;
         }
         items.push_back(std::move(item));
