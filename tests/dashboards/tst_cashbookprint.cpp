@@ -80,9 +80,9 @@ QMap<QString, QPair<double, double>> printedPerDay(const report::PreparedReport 
             if (item.memoName() == "DataLinha")
                 day = item.text;
             else if (item.memoName() == "Entrada")
-                out[day].first += item.value.toDouble();
+                out[day].first += item.value().toDouble();
             else if (item.memoName() == "Saida")
-                out[day].second += item.value.toDouble();
+                out[day].second += item.value().toDouble();
         }
     return out;
 }

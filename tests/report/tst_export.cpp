@@ -241,7 +241,7 @@ void TestExport::xlsxKeepsTypedCells()
     for (const auto &page : m_report->pages) {
         QList<const PreparedItem *> onPage;
         for (const auto &item : page.items)
-            if (!item.value.isValid() && !item.text.isEmpty())
+            if (!item.value().isValid() && !item.text.isEmpty())
                 onPage << &item;
         std::stable_sort(onPage.begin(), onPage.end(), [](auto a, auto b) {
             return qRound(a->rect.top() * 10) != qRound(b->rect.top() * 10)

@@ -291,7 +291,7 @@ void TestPrepare::displayFormats()
     report->prepare();
     const PreparedItem &item = report->prepared()->pages.at(0).items.at(0);
     QCOMPARE(item.text, expected);
-    QCOMPARE(item.value, typed); // kept for spreadsheet cells
+    QCOMPARE(item.value(), typed); // kept for spreadsheet cells
 }
 
 void TestPrepare::titleFieldMemoPrintsFirstRow()
@@ -327,7 +327,7 @@ void TestPrepare::parameterMemos()
              QStringList({"Inicial:01/03/24", "Final:[31/03/24]", "CabecalhoValor:$ Pagar", "Valor:80,25",
                           "Valor:1.000,00", "TotalGeral:1.080,25"}));
     // A parameter holding a date keeps it as a date for the spreadsheet.
-    QCOMPARE(fixtures::itemsNamed(*report->prepared(), "Inicial").at(0)->value, QVariant(QDate(2024, 3, 1)));
+    QCOMPARE(fixtures::itemsNamed(*report->prepared(), "Inicial").at(0)->value(), QVariant(QDate(2024, 3, 1)));
 }
 
 void TestPrepare::prepareAgainReplacesResult()

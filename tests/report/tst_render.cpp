@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <deque>
 
 using namespace report;
 
@@ -20,7 +21,9 @@ const QSize kPagePx(60 * 8, 30 * 8);
 PreparedItem item(const QRectF &rectMm, const QString &text, const Style &style)
 {
     PreparedItem it;
-    it.look = std::make_shared<const ItemLook>(ItemLook{QStringLiteral("M"), QStringLiteral("B"), QString(), style});
+    static std::deque<ItemLook> looks; // items point at their look; these live for the run
+    looks.push_back(ItemLook{QStringLiteral("M"), QStringLiteral("B"), QString(), style});
+    it.look = &looks.back();
     it.rect = rectMm;
     it.text = text;
     return it;

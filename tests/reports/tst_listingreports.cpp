@@ -234,9 +234,9 @@ void TestListingReports::planAndSubPlanTotals()
     for (const auto &page : p.report->pages)
         for (const auto &item : page.items) {
             if (item.memoName() == "TotalPlano")
-                plans += item.value.toDouble();
+                plans += item.value().toDouble();
             if (item.memoName() == "TotalGeral")
-                geral = item.value.toDouble();
+                geral = item.value().toDouble();
         }
     QCOMPARE(geral, 1399.5);
     QCOMPARE(plans, geral);
@@ -405,7 +405,7 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
     QStringList moneyTexts;
     for (const auto *item : items)
         if (money.contains(item->memoName())) {
-            amounts << item->value.toDouble();
+            amounts << item->value().toDouble();
             moneyTexts << item->text;
         }
     QVERIFY(amounts.contains(1234.56));
@@ -432,7 +432,7 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
         QCOMPARE(sheetAmounts, amounts);
         QStringList previewTexts;
         for (const auto *item : items)
-            if (!item->value.isValid() && !item->text.isEmpty())
+            if (!item->value().isValid() && !item->text.isEmpty())
                 previewTexts << item->text;
         QCOMPARE(sheetTexts, previewTexts);
     } else {

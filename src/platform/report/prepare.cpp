@@ -7,6 +7,7 @@
 #include "report/model.h"
 #include "report/prepared.h"
 
+#include <QSet>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@ namespace report {
 namespace {
 
 constexpr double kEpsilon = 0.001; // mm
+constexpr qsizetype kRecentTexts = 4096; // texts each memo remembers to share
 
 struct ResolvedField {
     DataView *view = nullptr;
@@ -30,6 +32,11 @@ struct CompiledMemo {
     // The memo's last text: a text repeated from row to row (a date, a name in a listing
     // sorted by it) is kept once.
     mutable QString lastText;
+    // Texts the memo printed lately: a name or amount that comes back rows later is also
+    // kept once. Bounded, so that a column of unique texts costs little.
+    mutable QSet<QString> recentTexts;
+    mutable qsizetype recentHits = 0;
+    mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
 };
 
@@ -74,6 +81,7 @@ private:
     void printBand(const Band *band, const Scope &scope = Scope());
     void printSection(const Section &section);
     void newPage();
+    void closePage();
 
     const Report &m_report;
     std::shared_ptr<PreparedReport> m_out;
@@ -122,6 +130,7 @@ void Preparer::compile(const Band &band)
     for (const Memo &memo : band.memos) {
         CompiledMemo c;
         c.look = std::make_shared<const ItemLook>(ItemLook{memo.name, band.name, memo.displayFormat, memo.style});
+        m_out->looks.push_back(c.look);
         if (!memo.dataField.isEmpty()) {
             QString ds = memo.dataSet;
             if (ds.isEmpty() && band.type == BandType::MasterData)
@@ -272,6 +281,25 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     return QVariant();
 }
 
+void shareRecent(const CompiledMemo &c, QString &text)
+{
+    const auto seen = c.recentTexts.constFind(text);
+    if (seen != c.recentTexts.constEnd()) {
+        text = *seen;
+        ++c.recentHits;
+        return;
+    }
+    if (c.recentTexts.size() >= kRecentTexts) {
+        // A full set that saved little: the column's texts are mostly unique.
+        c.shareTexts = c.recentHits >= kRecentTexts / 8;
+        c.recentTexts.clear();
+        c.recentHits = 0;
+        if (!c.shareTexts)
+            return;
+    }
+    c.recentTexts.insert(text);
+}
+
 std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &scope) const
 {
     std::vector<PreparedItem> items;
@@ -279,7 +307,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
     for (const Memo &memo : band.memos) {
         const CompiledMemo &c = m_memos.at(&memo);
         PreparedItem item;
-        item.look = c.look;
+        item.look = c.look.get();
         item.rect = memo.rect;
         auto fieldText = [&](const ResolvedField &f, const QVariant &v) {
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
@@ -289,7 +317,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
         };
         auto keepTyped = [&item](const QVariant &v) {
             if (isNumberValue(v) || isDateValue(v))
-                item.value = v;
+                item.setValue(v);
         };
         if (c.bound.view) {
             const int row = m_currentRow.at(c.bound.view);
@@ -302,14 +330,15 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
             QString format;
             const QVariant v = valueOfText(item.text, &format);
             if (v.isValid()) {
-                item.value = v;
+                item.setValue(v);
                 if (format != c.look->displayFormat) {
                     if (!c.formatLook || c.formatLook->displayFormat != format) {
                         ItemLook look = *c.look;
                         look.displayFormat = format;
                         c.formatLook = std::make_shared<const ItemLook>(std::move(look));
+                        m_out->looks.push_back(c.formatLook);
                     }
-                    item.look = c.formatLook;
+                    item.look = c.formatLook.get();
                 }
             }
         } else {
@@ -328,18 +357,33 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
                     keepTyped(v);
             }
         }
-        if (item.text == c.lastText)
+        if (item.text == c.lastText) {
             item.text = c.lastText;
-        else
+        } else {
+            if (c.shareTexts)
+                shareRecent(c, item.text);
             c.lastText = item.text;
+        }
         items.push_back(std::move(item));
     }
     return items;
 }
 
+void Preparer::closePage()
+{
+    // A vector grown item by item holds up to twice its items: trimmed, a long report's
+    // pages take a third less.
+    if (!m_out->pages.empty())
+        m_out->pages.back().items.shrink_to_fit();
+}
+
 void Preparer::newPage()
 {
+    closePage();
+    // Pages of one report are mostly alike: the last one's size fits the next at once.
+    const size_t expected = m_out->pages.empty() ? 0 : m_out->pages.back().items.size();
     m_out->pages.emplace_back();
+    m_out->pages.back().items.reserve(expected);
     m_y = m_report.page.marginTop;
 }
 
@@ -444,6 +488,7 @@ std::shared_ptr<PreparedReport> Preparer::run()
     for (const Section &s : m_sections)
         printSection(s);
     printBand(m_summary);
+    closePage();
     return m_out;
 }
 

@@ -194,7 +194,7 @@ void XlsxWriter::writeItem(const PreparedItem &item, int row)
     for (int c = first; c <= last; ++c)
         m_used.insert({row, c});
 
-    const QVariant &v = item.value;
+    const QVariant v = item.value();
     const QString numFormat = spreadsheetFormat(v, item.displayFormat());
     lxw_format *f = formatFor(item, numFormat);
     if (last > first)
