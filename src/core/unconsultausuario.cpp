@@ -34,11 +34,7 @@ void TFRconsultausuario::buildLayout()
     DBGrid1->addColumn(QStringLiteral("SENHA"), QStringLiteral("SENHA"), Qt::AlignLeft, 150);
     DBGrid1->setOnDblClick([this] { DBGrid1DblClick(); });
 
-    BTimprimir = registerwindow::makeButton(QStringLiteral("Acessar Registro"), b, QRect(390, 330, 160, 36));
-    BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
-    BTimprimir->setColor(tcolor(33023));
-    BTimprimir->setFontColor(Qt::white);
-    BTimprimir->setOnClick([this] { BTimprimirClick(); });
+    BTimprimir = registerwindow::makeAccessButton(b, QRect(390, 330, 160, 36), [this] { BTimprimirClick(); });
 }
 
 void TFRconsultausuario::FormCreate() { registerwindow::placeWindow(this); }

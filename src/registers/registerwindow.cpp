@@ -46,6 +46,16 @@ PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &ge
     return button;
 }
 
+PanelButton *makeAccessButton(QWidget *parent, const QRect &geometry, const std::function<void()> &onClick)
+{
+    PanelButton *button = makeButton(QStringLiteral("Acessar Registro"), parent, geometry);
+    button->setObjectName(QStringLiteral("BTimprimir"));
+    button->setColor(tcolor(33023));
+    button->setFontColor(Qt::white);
+    button->setOnClick(onClick);
+    return button;
+}
+
 void saveRecord(db::Dataset *dataset)
 {
     dataset->edit();

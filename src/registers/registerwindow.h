@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class DBEdit;
 class Form;
@@ -62,6 +63,9 @@ QRect barSlot(int slot);
 
 // A panel used as a button.
 PanelButton *makeButton(const QString &caption, QWidget *parent, const QRect &geometry);
+// The pickers' orange "Acessar Registro" (named BTimprimir), which closes the picker with
+// the chosen row current.
+PanelButton *makeAccessButton(QWidget *parent, const QRect &geometry, const std::function<void()> &onClick);
 // A caption over a control.
 QLabel *makeLabel(const QString &caption, QWidget *parent, int left, int top, int width = 300);
 // A data-bound edit with its caption above it, disabled until the window's mode enables it.

@@ -32,11 +32,7 @@ void TFRconsultaconta::buildLayout()
     DBGrid1->addColumn(QStringLiteral("CONTA"), QStringLiteral("CONTA"), Qt::AlignLeft, 400);
     DBGrid1->setOnDblClick([this] { DBGrid1DblClick(); });
 
-    BTimprimir = registerwindow::makeButton(QStringLiteral("Acessar Registro"), b, QRect(390, 330, 160, 36));
-    BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
-    BTimprimir->setColor(tcolor(33023));
-    BTimprimir->setFontColor(Qt::white);
-    BTimprimir->setOnClick([this] { BTimprimirClick(); });
+    BTimprimir = registerwindow::makeAccessButton(b, QRect(390, 330, 160, 36), [this] { BTimprimirClick(); });
 }
 
 void TFRconsultaconta::FormCreate() { registerwindow::placeWindow(this); }

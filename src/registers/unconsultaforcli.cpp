@@ -42,11 +42,7 @@ void TFRconsultaforcli::buildLayout()
     DBGrid2->addColumn(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), Qt::AlignLeft, 140);
     DBGrid2->setOnDblClick([this] { DBGrid1DblClick(); });
 
-    BTimprimir = makeButton(QStringLiteral("Acessar Registro"), b, QRect(530, 394, 160, 36));
-    BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
-    BTimprimir->setColor(tcolor(33023));
-    BTimprimir->setFontColor(Qt::white);
-    BTimprimir->setOnClick([this] { BTimprimirClick(); });
+    BTimprimir = makeAccessButton(b, QRect(530, 394, 160, 36), [this] { BTimprimirClick(); });
 }
 
 void TFRconsultaforcli::FormCreate() { placeWindow(this); }
