@@ -7,8 +7,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace dbschema {
 
@@ -103,17 +101,6 @@ void createCaixaIdTrigger(db::Connection &connection)
         "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
 }
 
-bool hasTrigger(db::Connection &connection, const QString &name)
-{
-    db::ReadOnlyQuery q(&connection, QStringLiteral("schema_check"));
-    q.sqlAdd(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :name"));
-    q.paramByName(QStringLiteral("name")).setAsString(name);
-    q.open();
-    const bool found = q.fieldByName(QStringLiteral("N"))->asInteger() > 0;
-    q.close();
-    return found;
-}
-
 QStringList generators()
 {
     QStringList list;
@@ -122,7 +109,8 @@ QStringList generators()
     return list;
 }
 
-// The names of one kind of object the database holds, from its system tables.
+} // namespace
+
 QSet<QString> namesIn(db::Connection &connection, const QString &sql)
 {
     QSet<QString> names;
@@ -134,7 +122,26 @@ QSet<QString> namesIn(db::Connection &connection, const QString &sql)
     return names;
 }
 
-} // namespace
+QSet<QString> triggerNames(db::Connection &connection)
+{
+    return namesIn(connection, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS"));
+}
+
+QSet<QString> indexNames(db::Connection &connection)
+{
+    return namesIn(connection, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES"));
+}
+
+QSet<QString> procedureNames(db::Connection &connection)
+{
+    return namesIn(connection, QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES"));
+}
+
+QSet<QString> tableNames(db::Connection &connection)
+{
+    return namesIn(connection, QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+}
 
 QStringList indexStatements()
 {
@@ -146,15 +153,7 @@ QStringList indexStatements()
 
 void addMissingIndexes(db::Connection &connection)
 {
-    QSet<QString> present;
-    {
-        QSqlQuery q(connection.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
-            throw tavarel::DatabaseError(q.lastError().text());
-        while (q.next())
-            present.insert(q.value(0).toString());
-    }
+    const QSet<QString> present = indexNames(connection);
     static const QRegularExpression nameOf(QStringLiteral("INDEX\\s+(\\w+)\\s+ON"));
     for (const QString &sql : indexStatements())
         if (!present.contains(nameOf.match(sql).captured(1)))
@@ -168,9 +167,10 @@ static void keepCaixaIdOnUpdates(db::Connection &connection)
 {
     // Files made before the ledger's ID was kept on updates: replace the insert-only trigger
     // and give back the IDs that changes have cleared since.
-    if (hasTrigger(connection, QStringLiteral("CAIXA_BIU_ID")))
+    const QSet<QString> triggers = triggerNames(connection);
+    if (triggers.contains(QStringLiteral("CAIXA_BIU_ID")))
         return;
-    if (hasTrigger(connection, QStringLiteral("CAIXA_BI_ID")))
+    if (triggers.contains(QStringLiteral("CAIXA_BI_ID")))
         connection.execute(QStringLiteral("DROP TRIGGER CAIXA_BI_ID"));
     createCaixaIdTrigger(connection);
     connection.execute(QStringLiteral("UPDATE CAIXA SET ID = ID_CAIXA WHERE ID IS NULL"));
@@ -185,15 +185,14 @@ void upgrade(db::Connection &connection)
 
 QStringList missingObjects(db::Connection &connection)
 {
-    const QSet<QString> tableNames = namesIn(connection, QStringLiteral(
-        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    const QSet<QString> presentTables = tableNames(connection);
     const QSet<QString> columnNames = namesIn(connection, QStringLiteral(
         "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"));
     const QSet<QString> generatorNames = namesIn(connection, QStringLiteral(
         "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS"));
     QStringList missing;
     for (const Table &t : tables()) {
-        if (!tableNames.contains(t.name)) {
+        if (!presentTables.contains(t.name)) {
             missing << QStringLiteral("tabela %1").arg(t.name);
             continue;
         }

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,15 @@ void upgrade(db::Connection &connection);
 QStringList indexStatements();
 // Creates the schema's indexes that an existing file lacks (one made before they were added).
 void addMissingIndexes(db::Connection &connection);
+
+// The names of one kind of object the open database holds, read with `sql` from its system
+// tables (one name a row, blanks trimmed).
+QSet<QString> namesIn(db::Connection &connection, const QString &sql);
+// The names of its triggers, indexes and procedures.
+QSet<QString> triggerNames(db::Connection &connection);
+QSet<QString> indexNames(db::Connection &connection);
+QSet<QString> procedureNames(db::Connection &connection);
+QSet<QString> tableNames(db::Connection &connection);
 
 // What the program needs and the open database lacks, each named as the user is told it
 // ("tabela CAIXA", "coluna CAIXA.ID", "gerador GEN_CAIXA_ID"); empty when nothing is missing.

@@ -1,9 +1,6 @@
 #include "data/ledgertotals.h"
 
-#include "error.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "data/dbschema.h"
 
 namespace ledgertotals {
 
@@ -92,15 +89,6 @@ const char *const kBackfill =
     " WHERE ENTRADA IS NOT NULL OR SAIDA IS NOT NULL) R "
     "GROUP BY CONTA, PAGAMENTO, MES";
 
-bool exists(db::Connection &connection, const QString &sql)
-{
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw tavarel::DatabaseError(q.lastError().text());
-    return q.next();
-}
-
 // The first day of the month of the date parameter, in SQL.
 QString monthOf(const QString &dateParam)
 {
@@ -123,13 +111,13 @@ void create(db::Connection &connection)
 
 void addIfMissing(db::Connection &connection)
 {
-    if (!exists(connection, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CAIXAMES'")))
+    if (!dbschema::tableNames(connection).contains(QStringLiteral("CAIXAMES")))
         connection.execute(QString::fromLatin1(kCreateTable));
-    if (!exists(connection, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_CAIXAMES'")))
+    if (!dbschema::indexNames(connection).contains(QStringLiteral("IDX_CAIXAMES")))
         connection.execute(QString::fromLatin1(kCreateIndex));
-    if (!exists(connection, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'CAIXAMES_SOMAR'")))
+    if (!dbschema::procedureNames(connection).contains(QStringLiteral("CAIXAMES_SOMAR")))
         connection.execute(QString::fromLatin1(kCreateProcedure));
-    if (exists(connection, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'CAIXA_AIUD_MES'")))
+    if (dbschema::triggerNames(connection).contains(QStringLiteral("CAIXA_AIUD_MES")))
         return;
     // Whatever a half-finished upgrade left in the table is replaced.
     db::WriteScope scope(connection);
