@@ -270,23 +270,9 @@ void TestCashBookPrint::longMonthOnLandscapePages()
     const fx::Printed p = clickPrint(w);
     QVERIFY(p.report);
     const report::PreparedReport &r = *p.report;
-    QCOMPARE(r.page.width, 279.4);
-    QCOMPARE(r.page.height, 215.9);
-    QVERIFY(r.pageCount() >= 2);
-    QCOMPARE(fx::texts(r, "Numero").size(), 70);
-
-    const double bottom = r.page.height - r.page.marginBottom;
-    for (int pg = 0; pg < r.pageCount(); ++pg) {
-        int headings = 0, totals = 0;
-        for (const auto &item : r.pages[pg].items) {
-            QVERIFY(item.rect.bottom() <= bottom + 0.01);
-            QVERIFY(item.rect.right() <= r.page.width - r.page.marginRight + 0.01);
-            headings += item.memoName() == "CabecalhoData";
-            totals += item.memoName() == "TotalEntrada" || item.memoName() == "Saldofinal";
-        }
-        QCOMPARE(headings, pg == 0 ? 1 : 0);                // headings in the title only
-        QCOMPARE(totals, pg == r.pageCount() - 1 ? 2 : 0); // totals after the last line
-    }
+    fx::checkStatementPages(r, 70);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(fx::texts(r, "TotalEntrada"), QStringList{"2.485,00"});
     QCOMPARE(fx::texts(r, "Saldofinal"), QStringList{w->Cells(3, 31)});
 }

@@ -172,4 +172,28 @@ inline QStringList texts(const report::PreparedReport &r, const QString &memoNam
     return out;
 }
 
+// An account statement of `lines` postings on Letter landscape pages, several of them:
+// every item inside the margins, the headings on the first page only and the totals
+// after the last line only.
+inline void checkStatementPages(const report::PreparedReport &r, int lines)
+{
+    QCOMPARE(r.page.width, 279.4);
+    QCOMPARE(r.page.height, 215.9);
+    QVERIFY(r.pageCount() >= 2);
+    QCOMPARE(texts(r, "Numero").size(), lines);
+
+    const double bottom = r.page.height - r.page.marginBottom;
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        int headings = 0, totals = 0;
+        for (const auto &item : r.pages[pg].items) {
+            QVERIFY(item.rect.bottom() <= bottom + 0.01);
+            QVERIFY(item.rect.right() <= r.page.width - r.page.marginRight + 0.01);
+            headings += item.memoName() == "CabecalhoData";
+            totals += item.memoName() == "TotalEntrada" || item.memoName() == "Saldofinal";
+        }
+        QCOMPARE(headings, pg == 0 ? 1 : 0);
+        QCOMPARE(totals, pg == r.pageCount() - 1 ? 2 : 0);
+    }
+}
+
 } // namespace fx
