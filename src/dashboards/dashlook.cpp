@@ -1,11 +1,40 @@
 #include "dashboards/dashlook.h"
 
 #include "forms/buttons.h"
+#include "forms/form.h"
+
+#include <QLabel>
 
 #include <QPainter>
 #include <QPolygonF>
 
 namespace dashlook {
+
+void paintBody(Form *window)
+{
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3)); // cl3DLight
+    window->setPalette(pal);
+}
+
+QLabel *boldLabel(QWidget *parent, const QString &name, const QString &text, const QRect &at,
+                  Qt::Alignment alignment, const QColor &color)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    if (color.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
+    l->setAlignment(alignment | Qt::AlignVCenter);
+    l->setGeometry(at);
+    return l;
+}
 
 QPixmap arrow(bool left, int size)
 {

@@ -70,10 +70,7 @@ TFRdashfluxo::TFRdashfluxo(QWidget *parent) : Form(parent)
 void TFRdashfluxo::buildLayout()
 {
     setFixedSize(840, 620);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3)); // cl3DLight
-    setPalette(pal);
+    dashlook::paintBody(this);
     titlePanel()->setObjectName(QStringLiteral("Panel8"));
     QPalette tp = titlePanel()->palette();
     tp.setColor(QPalette::Window, tcolor(4473924));
@@ -176,13 +173,7 @@ void TFRdashfluxo::buildTotals()
     QWidget *b = body();
     const int y0 = 6 + kTopoCelulas + 6 * kAlturaCelula + 14;
     auto rotulo = [&](const QString &nome, const QString &texto, const QRect &at, Qt::Alignment a) {
-        auto *l = new QLabel(texto, b);
-        l->setObjectName(nome);
-        l->setFont(negrito(l));
-        pintarTexto(l, tcolor(3355443));
-        l->setAlignment(a | Qt::AlignVCenter);
-        l->setGeometry(at);
-        return l;
+        return dashlook::boldLabel(b, nome, texto, at, a, tcolor(3355443));
     };
     const Qt::Alignment esq = Qt::AlignLeft;
     const Qt::Alignment dir = Qt::AlignRight;

@@ -78,10 +78,7 @@ TFRdashlivro::~TFRdashlivro() = default;
 void TFRdashlivro::buildLayout()
 {
     setFixedSize(800, 780);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3));
-    setPalette(pal);
+    dashlook::paintBody(this);
     titlePanel()->setObjectName(QStringLiteral("Panel1"));
     Image2 = closeIcon();
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -89,17 +86,7 @@ void TFRdashlivro::buildLayout()
     QWidget *b = body();
 
     auto rotulo = [&](const QString &nome, const QString &texto, const QRect &at, Qt::Alignment a) {
-        auto *l = new QLabel(texto, b);
-        l->setObjectName(nome);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, tcolor(kEscuro));
-        l->setPalette(p);
-        l->setAlignment(a | Qt::AlignVCenter);
-        l->setGeometry(at);
-        return l;
+        return dashlook::boldLabel(b, nome, texto, at, a, tcolor(kEscuro));
     };
 
     for (int m = 1; m <= 12; ++m) {

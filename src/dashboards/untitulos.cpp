@@ -1,5 +1,6 @@
 #include "dashboards/untitulos.h"
 
+#include "dashboards/dashlook.h"
 #include "data/undatamodule1.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
@@ -22,10 +23,7 @@ TFRtitulos::TFRtitulos(QWidget *parent) : Form(parent)
 void TFRtitulos::buildLayout()
 {
     setFixedSize(840, 620);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3)); // cl3DLight
-    setPalette(pal);
+    dashlook::paintBody(this);
     titlePanel()->setObjectName(QStringLiteral("Panel1"));
     QPalette tp = titlePanel()->palette();
     tp.setColor(QPalette::Window, tcolor(4473924));
@@ -48,14 +46,7 @@ void TFRtitulos::buildLayout()
     RxDBGrid1->setDataSource(DataModule1->DScaixa);
 
     auto rotulo = [&](const QString &nome, const QString &texto, const QRect &at, Qt::Alignment a) {
-        auto *l = new QLabel(texto, b);
-        l->setObjectName(nome);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setAlignment(a | Qt::AlignVCenter);
-        l->setGeometry(at);
-        return l;
+        return dashlook::boldLabel(b, nome, texto, at, a);
     };
     const int y0 = 460;
     Label8 = rotulo(QStringLiteral("Label8"), QStringLiteral("TÍTULOS À RECEBER "), QRect(30, y0, 200, 24), Qt::AlignLeft);
