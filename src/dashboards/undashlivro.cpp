@@ -228,11 +228,9 @@ void TFRdashlivro::calcular()
     datadia = primeirodia;
 
     QRsaldoanterior->close();
-    QRsaldoanterior->sqlClear();
     // Everything before the month, read from the ledger's per-month totals.
-    for (const QString &line :
-         ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoant"), QStringLiteral("CONTA=:con")))
-        QRsaldoanterior->sqlAdd(line);
+    QRsaldoanterior->setSql(
+        ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoant"), QStringLiteral("CONTA=:con")));
     QRsaldoanterior->paramByName(QStringLiteral("dtvence1")).setAsDate(systext::strToDate(primeirodia));
     QRsaldoanterior->paramByName(QStringLiteral("con")).setAsString(conta);
     QRsaldoanterior->open();

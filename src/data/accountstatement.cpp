@@ -8,15 +8,13 @@ namespace accountstatement {
 
 namespace {
 
-const char *const kInPeriod =
-    "where (datacaixa>=:dtvence1) and (datacaixa<=:dtvence2) and pagamento=:pag and conta=:con";
+const QString kInPeriod = QStringLiteral(
+    "where (datacaixa>=:dtvence1) and (datacaixa<=:dtvence2) and pagamento=:pag and conta=:con");
 
-void rewrite(db::Dataset &query, std::initializer_list<const char *> lines)
+void rewrite(db::Dataset &query, const QStringList &lines)
 {
     query.close();
-    query.sqlClear();
-    for (const char *line : lines)
-        query.sqlAdd(QString::fromLatin1(line));
+    query.setSql(lines);
 }
 
 void setSettledOf(db::Dataset &query, const QString &conta)
@@ -36,11 +34,8 @@ void setPeriod(db::Dataset &query, const QDate &first, const QDate &last)
 double openPreviousBalance(db::Dataset &query, const QString &conta, const QDate &first)
 {
     // Everything before the period, read from the ledger's per-month totals.
-    query.close();
-    query.sqlClear();
-    for (const QString &line : ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoanterior"),
-                                                       QStringLiteral("pagamento=:pag and conta=:con")))
-        query.sqlAdd(line);
+    rewrite(query, ledgertotals::sumsBefore(QStringLiteral("(sum(entrada)-sum(saida))saldoanterior"),
+                                            QStringLiteral("pagamento=:pag and conta=:con")));
     query.paramByName(QStringLiteral("dtvence1")).setAsDate(first);
     setSettledOf(query, conta);
     query.open();
@@ -49,7 +44,7 @@ double openPreviousBalance(db::Dataset &query, const QString &conta, const QDate
 
 Totals openTotals(db::Dataset &query, const QString &conta, const QDate &first, const QDate &last)
 {
-    rewrite(query, {"select sum(saida)total,sum(entrada)total2 from caixa", kInPeriod});
+    rewrite(query, {QStringLiteral("select sum(saida)total,sum(entrada)total2 from caixa"), kInPeriod});
     setPeriod(query, first, last);
     setSettledOf(query, conta);
     query.open();
@@ -61,7 +56,7 @@ Totals openTotals(db::Dataset &query, const QString &conta, const QDate &first, 
 
 void openListing(db::Dataset &query, const QString &conta, const QDate &first, const QDate &last)
 {
-    rewrite(query, {"select * from caixa", kInPeriod, "order by datacaixa, id_caixa"});
+    rewrite(query, {QStringLiteral("select * from caixa"), kInPeriod, QStringLiteral("order by datacaixa, id_caixa")});
     setPeriod(query, first, last);
     setSettledOf(query, conta);
     query.open();

@@ -153,9 +153,7 @@ db::ReadOnlyQuery *ReportWindow::makeQuery(const QString &name)
 void ReportWindow::rewriteSql(db::Dataset &query, const QStringList &lines)
 {
     query.close();
-    query.sqlClear();
-    for (const QString &line : lines)
-        query.sqlAdd(line);
+    query.setSql(lines);
 }
 
 double ReportWindow::floatOf(db::Dataset &query, const QString &column)

@@ -99,9 +99,11 @@ void Dataset::sqlAdd(const QString &line)
     syncParams(m_params, parameterNames(sqlText()));
 }
 
-void Dataset::setSql(const QString &text)
+void Dataset::setSql(const QString &text) { setSql(QStringList{text}); }
+
+void Dataset::setSql(const QStringList &lines)
 {
-    m_sql = QStringList{text};
+    m_sql = lines;
     syncParams(m_params, parameterNames(sqlText()));
 }
 

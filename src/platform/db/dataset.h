@@ -72,6 +72,7 @@ public:
     void sqlClear();
     void sqlAdd(const QString &line);
     void setSql(const QString &text); // replaces the text with one line
+    void setSql(const QStringList &lines); // replaces the text with these lines
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
     // Looked up without regard to case; raises DatabaseError for an unknown name.
     Param &paramByName(const QString &name);
