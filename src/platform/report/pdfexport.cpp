@@ -1,5 +1,6 @@
 #include "report/atomicfile.h"
 #include "report/export.h"
+#include "report/pdfwriter.h"
 #include "report/render.h"
 
 #include <QFile>
@@ -21,6 +22,36 @@ QPageLayout pageLayoutOf(const PreparedReport &report)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+namespace {
+
+// Through Qt's PDF engine, the way the printout is drawn: for what our own writer leaves to it.
+bool paintPdf(const PreparedReport &report, QFile &file, QString *error)
+{
+    constexpr int kDpi = 1200;
+    QPdfWriter writer(&file);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    writer.setTitle(QStringLiteral("Tavarel"));
+    writer.setCreator(QStringLiteral("Tavarel"));
+    writer.setResolution(kDpi);
+    writer.setPageLayout(pageLayoutOf(report));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível criar o PDF.");
+        return false;
+    }
+    PageRenderer renderer(painter, kDpi / 25.4);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        renderer.render(report.pages[size_t(i)]);
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace
+
 bool exportPdf(const PreparedReport &report, const QString &path, QString *error)
 {
     AtomicFile out(path);
@@ -33,28 +64,18 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
                 *error = file.errorString();
             return false;
         }
-        constexpr int kDpi = 1200;
-        QPdfWriter writer(&file);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-        writer.setTitle(QStringLiteral("Tavarel"));
-        writer.setCreator(QStringLiteral("Tavarel"));
-        writer.setResolution(kDpi);
-        writer.setPageLayout(pageLayoutOf(report));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("Não foi possível criar o PDF.");
-            return false;
+        const PdfWriteResult written = writeReportPdf(report, file);
+        if (written == PdfWriteResult::NeedsPainter) {
+            if (!file.resize(0) || !file.seek(0)) {
+                if (error)
+                    *error = file.errorString();
+                return false;
+            }
+            if (!paintPdf(report, file, error))
+                return false;
         }
-        PageRenderer renderer(painter, kDpi / 25.4);
-        for (int i = 0; i < report.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            renderer.render(report.pages[size_t(i)]);
-        }
-        painter.end();
         file.close();
-        if (file.error() != QFileDevice::NoError) {
+        if (written == PdfWriteResult::Failed || file.error() != QFileDevice::NoError) {
             if (error)
                 *error = file.errorString();
             return false;

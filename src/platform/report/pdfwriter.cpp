@@ -1,0 +1,331 @@
+#include "report/pdfwriter.h"
+
+#include "report/export.h"
+#include "report/fonts.h"
+#include "report/pdfdocument.h"
+#include "report/pdffonts.h"
+#include "report/render.h"
+#include "report/textplacement.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QIODevice>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace report {
+
+namespace {
+
+// Pages are drawn in device pixels at this resolution, as the printout is: fonts are sized
+// for it, so glyph positions come out the same.
+constexpr int kDpi = 1200;
+constexpr double kPxPerMm = kDpi / 25.4;
+
+int textFlags(const Style &s)
+{
+    int flags = 0;
+    switch (s.hAlign) {
+    case HAlign::Left: flags |= Qt::AlignLeft; break;
+    case HAlign::Center: flags |= Qt::AlignHCenter; break;
+    case HAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (s.vAlign) {
+    case VAlign::Top: flags |= Qt::AlignTop; break;
+    case VAlign::Center: flags |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (s.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QByteArray creationDate(const QDateTime &when)
+{
+    const int offset = when.offsetFromUtc() / 60;
+    QByteArray out = when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    out += offset < 0 ? '-' : '+';
+    out += QByteArray::number(std::abs(offset) / 60).rightJustified(2, '0') + '\''
+           + QByteArray::number(std::abs(offset) % 60).rightJustified(2, '0') + '\'';
+    return "(D:" + out + ')';
+}
+
+// Writes the content of pages, one after another, on one thread.
+class PageWriter {
+public:
+    explicit PageWriter(PdfFonts &fonts) : m_device(1, 1, QImage::Format_RGB32), m_fonts(fonts)
+    {
+        const int dotsPerMeter = int(kDpi / 0.0254 + 0.5);
+        m_device.setDotsPerMeterX(dotsPerMeter);
+        m_device.setDotsPerMeterY(dotsPerMeter);
+    }
+
+    QByteArray content(const PreparedPage &page, double pageHeightPt);
+
+private:
+    struct Placer {
+        QString name;
+        double size;
+        bool bold, italic;
+        TextPlacer placer;
+    };
+    TextPlacer &placerFor(const Style &s);
+    void setFill(const QColor &c);
+    void setStroke(double width);
+    void appendRect(const QRectF &r);
+    void appendNumber(double v) { appendPdfNumber(m_out, v, 4); m_out += ' '; }
+
+    QImage m_device; // stands for the PDF's resolution when fonts are sized and laid out
+    PdfFonts &m_fonts;
+    std::deque<Placer> m_placers; // stays put as it grows
+    const Style *m_lastStyle = nullptr;
+    TextPlacer *m_lastPlacer = nullptr;
+    QByteArray m_out;
+    QColor m_fill;
+    double m_strokeWidth = -1;
+};
+
+TextPlacer &PageWriter::placerFor(const Style &s)
+{
+    if (&s == m_lastStyle)
+        return *m_lastPlacer;
+    m_lastStyle = &s;
+    for (Placer &p : m_placers)
+        if (p.size == s.fontSize && p.bold == s.bold && p.italic == s.italic && p.name == s.fontName)
+            return *(m_lastPlacer = &p.placer);
+    m_placers.push_back(Placer{s.fontName, s.fontSize, s.bold, s.italic,
+                               TextPlacer(QFont(reportFont(s, kPxPerMm, &m_device), &m_device),
+                                          [this](const QGlyphRun &run, const QString &text) {
+                                              return m_fonts.place(run, text);
+                                          })});
+    return *(m_lastPlacer = &m_placers.back().placer);
+}
+
+void PageWriter::setFill(const QColor &c)
+{
+    if (c == m_fill)
+        return;
+    m_fill = c;
+    appendNumber(c.redF());
+    appendNumber(c.greenF());
+    appendNumber(c.blueF());
+    m_out += "rg\n";
+}
+
+void PageWriter::setStroke(double width)
+{
+    if (width == m_strokeWidth)
+        return;
+    m_strokeWidth = width;
+    appendNumber(width);
+    m_out += "w\n";
+}
+
+void PageWriter::appendRect(const QRectF &r)
+{
+    appendNumber(r.x());
+    appendNumber(r.y());
+    appendNumber(r.width());
+    appendNumber(r.height());
+    m_out += "re";
+}
+
+QByteArray PageWriter::content(const PreparedPage &page, double pageHeightPt)
+{
+    m_out.clear();
+    m_fill = QColor();
+    m_strokeWidth = -1;
+    // Device pixels, y down, as the painter draws; frames are black with square ends.
+    m_out += "0.06 0 0 -0.06 0 ";
+    appendPdfNumber(m_out, pageHeightPt, 4);
+    m_out += " cm\n0 0 0 RG 2 J\n";
+    for (const PreparedItem &item : page.items) {
+        const QRectF box = itemRectPx(item, kPxPerMm);
+        const Style &s = item.style();
+        if (s.fill.isValid()) {
+            setFill(s.fill);
+            appendRect(box);
+            m_out += " f\n";
+        }
+        if (!item.text.isEmpty()) {
+            const QRectF inner = box.adjusted(kPaddingX * kPxPerMm, kPaddingY * kPxPerMm,
+                                              -kPaddingX * kPxPerMm, -kPaddingY * kPxPerMm);
+            const TextPlacer::Placement &placement = placerFor(s).place(inner, textFlags(s), item.text);
+            if (!placement.lines.empty()) {
+                if (placement.clip) {
+                    m_out += "q ";
+                    appendRect(inner);
+                    m_out += " W n\n";
+                }
+                setFill(s.fontColor);
+                for (const TextPlacer::Line &line : placement.lines)
+                    for (const PlacedGlyphs &glyphs : *line.glyphs) {
+                        m_out += "BT /" + glyphs.font + ' ';
+                        appendPdfNumber(m_out, glyphs.size, 4);
+                        m_out += " Tf 1 0 0 -1 ";
+                        appendPdfNumber(m_out, line.origin.x() + glyphs.start.x(), 6);
+                        m_out += ' ';
+                        appendPdfNumber(m_out, line.origin.y() + glyphs.start.y(), 6);
+                        m_out += " Tm " + glyphs.shown + " ET\n";
+                    }
+                if (placement.clip) {
+                    m_out += "Q\n";
+                    m_fill = QColor(); // the saved state comes back
+                    m_strokeWidth = -1;
+                }
+            }
+        }
+        if (s.frame != FrameNone) {
+            setStroke(std::max(1.0, s.frameWidthMm() * kPxPerMm));
+            const auto line = [this](const QPointF &a, const QPointF &b) {
+                appendNumber(a.x());
+                appendNumber(a.y());
+                m_out += "m ";
+                appendNumber(b.x());
+                appendNumber(b.y());
+                m_out += "l S\n";
+            };
+            if (s.frame & FrameLeft)
+                line(box.topLeft(), box.bottomLeft());
+            if (s.frame & FrameTop)
+                line(box.topLeft(), box.topRight());
+            if (s.frame & FrameRight)
+                line(box.topRight(), box.bottomRight());
+            if (s.frame & FrameBottom)
+                line(box.bottomLeft(), box.bottomRight());
+        }
+    }
+    return m_out;
+}
+
+// Pages are laid out, written and squeezed on every core at once; the file takes them in order.
+// A thread keeps its fonts and layouts for all the pages it writes.
+class PagePipeline {
+public:
+    PagePipeline(const PreparedReport &report, PdfFonts &fonts, double pageHeightPt)
+        : m_report(report), m_fonts(fonts), m_pageHeight(pageHeightPt)
+    {
+        const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+        m_window = threads * 4;
+        m_ready.resize(size_t(m_window));
+        m_readyPage.assign(size_t(m_window), -1);
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back([this, t, threads] { work(t, threads); });
+    }
+    ~PagePipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    // The squeezed content of page `index`, once it is ready; pages are taken in order.
+    QByteArray take(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const size_t slot = size_t(index % m_window);
+        m_changed.wait(lock, [&] { return m_readyPage[slot] == index; });
+        QByteArray packed = std::move(m_ready[slot]);
+        m_readyPage[slot] = -1;
+        m_taken = index + 1;
+        lock.unlock();
+        m_changed.notify_all();
+        return packed;
+    }
+
+private:
+    void work(int first, int step)
+    {
+        PageWriter writer(m_fonts);
+        for (int p = first; p < m_report.pageCount(); p += step) {
+            {
+                // No further ahead of the file than the window holds.
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || p < m_taken + m_window; });
+                if (m_stop)
+                    return;
+            }
+            QByteArray packed =
+                PdfDocument::deflated(writer.content(m_report.pages[size_t(p)], m_pageHeight));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_ready[size_t(p % m_window)] = std::move(packed);
+                m_readyPage[size_t(p % m_window)] = p;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const PreparedReport &m_report;
+    PdfFonts &m_fonts;
+    const double m_pageHeight;
+    int m_window = 1;
+    std::vector<QByteArray> m_ready;
+    std::vector<int> m_readyPage;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_taken = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+bool drawsEverything(const PreparedReport &report)
+{
+    for (const auto &look : report.looks)
+        if (look->style.underline)
+            return false;
+    return true;
+}
+
+} // namespace
+
+PdfWriteResult writeReportPdf(const PreparedReport &report, QIODevice &out)
+{
+    if (!drawsEverything(report))
+        return PdfWriteResult::NeedsPainter;
+    const QRect pagePt = pageLayoutOf(report).fullRectPoints();
+    PdfDocument document(out);
+    const int catalog = document.newObject();
+    const int pageTree = document.newObject();
+    const int resources = document.newObject();
+    const int info = document.newObject();
+    PdfFonts fonts;
+    QByteArray kids;
+    const QByteArray pageDict = "<</Type /Page /Parent " + QByteArray::number(pageTree)
+                                + " 0 R /MediaBox [0 0 " + QByteArray::number(pagePt.width()) + ' '
+                                + QByteArray::number(pagePt.height()) + "] /Resources "
+                                + QByteArray::number(resources) + " 0 R /Contents ";
+    {
+        PagePipeline pages(report, fonts, pagePt.height());
+        for (int p = 0; p < report.pageCount(); ++p) {
+            const int contents = document.newObject();
+            document.writeDeflatedStream(contents, QByteArray(), pages.take(p));
+            const int pageObject = document.newObject();
+            document.writeObject(pageObject, pageDict + QByteArray::number(contents) + " 0 R>>");
+            kids += QByteArray::number(pageObject) + " 0 R ";
+            if (!fonts.embeddable())
+                return PdfWriteResult::NeedsPainter;
+        }
+    }
+    const QByteArray fontResources = fonts.write(document);
+    if (!fonts.embeddable())
+        return PdfWriteResult::NeedsPainter;
+    document.writeObject(resources, "<</Font <<" + fontResources + ">> /ProcSet [/PDF /Text]>>");
+    document.writeObject(pageTree, "<</Type /Pages /Kids [" + kids + "] /Count "
+                                       + QByteArray::number(report.pageCount()) + ">>");
+    document.writeObject(catalog, "<</Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R>>");
+    const QByteArray name = pdfTextString(QStringLiteral("Tavarel"));
+    document.writeObject(info, "<</Title " + name + " /Creator " + name + " /Producer " + name
+                                   + " /CreationDate " + creationDate(QDateTime::currentDateTime())
+                                   + ">>");
+    return document.finish(catalog, info) ? PdfWriteResult::Written : PdfWriteResult::Failed;
+}
+
+} // namespace report
