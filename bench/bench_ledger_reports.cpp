@@ -43,6 +43,14 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The whole process's processor time, every thread's: the PDF export works on several.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 long currentMiB()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -140,12 +148,12 @@ int main(int argc, char **argv)
     QString error;
     QElapsedTimer t;
     t.start();
-    const double cpu0 = cpuMs();
+    const double cpu0 = processCpuMs();
     if (!report::exportPdf(*whole, pdf, &error))
         qFatal("export failed: %s", qPrintable(error));
     const double ms = t.nsecsElapsed() / 1e6;
-    const double cpu = cpuMs() - cpu0;
-    std::printf("PDF: %d pages in %.0f ms, %.3f ms a page (processor time %.3f ms a page) (%lld KB); "
+    const double cpu = processCpuMs() - cpu0;
+    std::printf("PDF: %d pages in %.0f ms, %.3f ms a page (processor time, all threads, %.3f ms a page) (%lld KB); "
                 "peak %ld MiB\n",
                 whole->pageCount(), ms, ms / whole->pageCount(), cpu / whole->pageCount(),
                 QFileInfo(pdf).size() / 1024, peakMiB());

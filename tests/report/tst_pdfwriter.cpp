@@ -20,7 +20,7 @@ namespace {
 
 // A report whose pages hold every alignment, wrapped and not, texts that fit and texts that
 // do not (clipped, or wrapped onto several lines), blanks at the ends, a line break, accents,
-// colours, fills and frames; each page is told apart by its number.
+// a sign from another face, colours, fills and frames; each page is told apart by its number.
 std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = false)
 {
     auto report = std::make_shared<PreparedReport>();
@@ -55,7 +55,9 @@ std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = fa
                              QStringLiteral("Aluguel da sala - Ação nº 7"),
                              QStringLiteral("Fornecedor Exemplo Ltda. de São João del-Rei"),
                              QStringLiteral("  com brancos  "), QStringLiteral("duas\nlinhas"),
-                             QStringLiteral("AVATAR WAVE Tôrres"), QStringLiteral("W.W.W.W.W.W.W.W.W.W.W.W")};
+                             QStringLiteral("AVATAR WAVE Tôrres"), QStringLiteral("W.W.W.W.W.W.W.W.W.W.W.W"),
+                             // a sign the report's font lacks: drawn from another installed face
+                             QStringLiteral("Conferido ✓")};
     const QSizeF sizes[] = {QSizeF(60, 7), QSizeF(22, 6), QSizeF(34, 14), QSizeF(9, 4)};
     for (int p = 0; p < pageCount; ++p) {
         PreparedPage page;
@@ -71,7 +73,7 @@ std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = fa
                 item.look = looks[size_t(i) % looks.size()];
                 const QSizeF size = sizes[size_t(i / 3) % 4];
                 item.rect = QRectF(QPointF(x + (i % 5) * 0.37, y), size);
-                item.text = texts[size_t(i * 7 + p) % 8];
+                item.text = texts[size_t(i * 7 + p) % std::size(texts)];
                 page.items.push_back(item);
             }
         report->pages.push_back(std::move(page));
@@ -168,6 +170,7 @@ private slots:
     void pagesMatchThePrintout_data();
     void pagesMatchThePrintout();
     void aFailedWriteIsReported();
+    void sameReportSameFile();
 };
 
 void TestPdfWriter::numbersAreWrittenTheSameEverywhere_data()
@@ -257,6 +260,8 @@ void TestPdfWriter::pagesMatchThePrintout()
     const auto doc = Poppler::Document::load(exported);
     QCOMPARE(doc->info(QStringLiteral("Title")), QStringLiteral("Tavarel"));
     QCOMPARE(doc->info(QStringLiteral("Creator")), QStringLiteral("Tavarel"));
+    // Only underlined text sends the file through Qt's painter, which signs it as its producer.
+    QCOMPARE(doc->info(QStringLiteral("Producer")) == QStringLiteral("Tavarel"), !underlined);
 #else
     QSKIP("poppler-qt6 not available");
 #endif
@@ -274,6 +279,24 @@ void TestPdfWriter::aFailedWriteIsReported()
     QCOMPARE(writeReportPdf(*report, enough), PdfWriteResult::Written);
     QVERIFY(enough.data().startsWith("%PDF-1.6"));
     QVERIFY(enough.data().trimmed().endsWith("%%EOF"));
+}
+
+void TestPdfWriter::sameReportSameFile()
+{
+    // Pages are laid out on several threads, in whatever order they finish: the file must not
+    // depend on it (only the creation time may change).
+    const auto report = variedReport(40);
+    QByteArray files[2];
+    for (QByteArray &file : files) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QCOMPARE(writeReportPdf(*report, buffer), PdfWriteResult::Written);
+        file = buffer.data();
+        const qsizetype at = file.indexOf("/CreationDate (D:");
+        QVERIFY(at > 0);
+        file.remove(at, file.indexOf(')', at) - at);
+    }
+    QVERIFY(files[0] == files[1]);
 }
 
 QTEST_MAIN(TestPdfWriter)
