@@ -10,8 +10,6 @@ namespace report {
 
 namespace {
 
-constexpr double kMeasureDpi = 1200;
-
 bool installed(const QString &family)
 {
     static const QStringList families = QFontDatabase::families();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+class QImage;
 class QPaintDevice;
 
 namespace report {
@@ -15,6 +16,11 @@ QString resolveFontFamily(const QString &templateFamily);
 // The memo's font for drawing at pxPerMm device pixels per millimetre on `device`
 // (the device's own resolution decides how Qt turns points into pixels).
 QFont reportFont(const Style &style, double pxPerMm, const QPaintDevice *device);
+
+// Text is measured, and the PDF drawn, at this resolution: line breaks agree everywhere.
+constexpr int kMeasureDpi = 1200;
+// A device of that resolution to size fonts for (no painting on it); safe on any thread.
+const QImage &measureDevice();
 
 // Height in mm that the text needs inside the memo's width (padding included).
 double textHeightMm(const Style &style, const QString &text, double widthMm);

@@ -20,28 +20,9 @@ namespace report {
 
 namespace {
 
-// Pages are drawn in device pixels at this resolution, as the printout is: fonts are sized
-// for it, so glyph positions come out the same.
-constexpr int kDpi = 1200;
-constexpr double kPxPerMm = kDpi / 25.4;
-
-int textFlags(const Style &s)
-{
-    int flags = 0;
-    switch (s.hAlign) {
-    case HAlign::Left: flags |= Qt::AlignLeft; break;
-    case HAlign::Center: flags |= Qt::AlignHCenter; break;
-    case HAlign::Right: flags |= Qt::AlignRight; break;
-    }
-    switch (s.vAlign) {
-    case VAlign::Top: flags |= Qt::AlignTop; break;
-    case VAlign::Center: flags |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: flags |= Qt::AlignBottom; break;
-    }
-    if (s.wordWrap)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
+// Pages are drawn in device pixels at the resolution text is measured at, as the printout is:
+// fonts are sized for it, so glyph positions come out the same.
+constexpr double kPxPerMm = kMeasureDpi / 25.4;
 
 QByteArray creationDate(const QDateTime &when)
 {
@@ -56,12 +37,7 @@ QByteArray creationDate(const QDateTime &when)
 // Writes the content of pages, one after another, on one thread.
 class PageWriter {
 public:
-    explicit PageWriter(PdfFonts &fonts) : m_device(1, 1, QImage::Format_RGB32), m_fonts(fonts)
-    {
-        const int dotsPerMeter = int(kDpi / 0.0254 + 0.5);
-        m_device.setDotsPerMeterX(dotsPerMeter);
-        m_device.setDotsPerMeterY(dotsPerMeter);
-    }
+    explicit PageWriter(PdfFonts &fonts) : m_fonts(fonts) {}
 
     QByteArray content(const PreparedPage &page, double pageHeightPt);
 
@@ -78,7 +54,6 @@ private:
     void appendRect(const QRectF &r);
     void appendNumber(double v) { appendPdfNumber(m_out, v, 4); m_out += ' '; }
 
-    QImage m_device; // stands for the PDF's resolution when fonts are sized and laid out
     PdfFonts &m_fonts;
     std::deque<Placer> m_placers; // stays put as it grows
     const Style *m_lastStyle = nullptr;
@@ -97,7 +72,7 @@ TextPlacer &PageWriter::placerFor(const Style &s)
         if (p.size == s.fontSize && p.bold == s.bold && p.italic == s.italic && p.name == s.fontName)
             return *(m_lastPlacer = &p.placer);
     m_placers.push_back(Placer{s.fontName, s.fontSize, s.bold, s.italic,
-                               TextPlacer(QFont(reportFont(s, kPxPerMm, &m_device), &m_device),
+                               TextPlacer(QFont(reportFont(s, kPxPerMm, &measureDevice()), &measureDevice()),
                                           [this](const QGlyphRun &run, const QString &text) {
                                               return m_fonts.place(run, text);
                                           })});
@@ -139,7 +114,11 @@ QByteArray PageWriter::content(const PreparedPage &page, double pageHeightPt)
     m_fill = QColor();
     m_strokeWidth = -1;
     // Device pixels, y down, as the painter draws; frames are black with square ends.
-    m_out += "0.06 0 0 -0.06 0 ";
+    constexpr double kPointsPerPx = 72.0 / kMeasureDpi;
+    appendNumber(kPointsPerPx);
+    m_out += "0 0 ";
+    appendNumber(-kPointsPerPx);
+    m_out += "0 ";
     appendPdfNumber(m_out, pageHeightPt, 4);
     m_out += " cm\n0 0 0 RG 2 J\n";
     for (const PreparedItem &item : page.items) {

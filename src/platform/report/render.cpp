@@ -13,8 +13,6 @@ QRectF itemRectPx(const PreparedItem &item, double pxPerMm, const QPointF &origi
                   r.width() * pxPerMm, r.height() * pxPerMm);
 }
 
-namespace {
-
 int textFlags(const Style &s)
 {
     int flags = 0;
@@ -32,8 +30,6 @@ int textFlags(const Style &s)
         flags |= Qt::TextWordWrap;
     return flags;
 }
-
-} // namespace
 
 PageRenderer::PageRenderer(QPainter &painter, double pxPerMm) : m_painter(painter), m_pxPerMm(pxPerMm) {}
 

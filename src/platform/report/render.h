@@ -51,6 +51,9 @@ private:
 void renderPage(QPainter &painter, const PreparedPage &page, double pxPerMm,
                 const QPointF &origin = QPointF());
 
+// The drawText flags of an item's text: its alignment and word wrap.
+int textFlags(const Style &style);
+
 // The rectangle, in the same device pixels, of an item as renderPage places it.
 QRectF itemRectPx(const PreparedItem &item, double pxPerMm, const QPointF &origin = QPointF());
 
