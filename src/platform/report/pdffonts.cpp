@@ -52,32 +52,66 @@ QByteArray PdfFonts::resourceName(const FaceKey &key, double size)
     return name;
 }
 
+PdfFonts::Size &PdfFonts::sizeOf(const QRawFont &font)
+{
+    auto found = m_sizes.find(font);
+    if (found == m_sizes.end()) {
+        const FaceKey key{font.familyName(), font.styleName(), font.weight(), int(font.style())};
+        Face &face = m_faces[key];
+        const double px = font.pixelSize();
+        found = m_sizes.insert(font, Size{&face, px, resourceName(key, px), &face.widths[px]});
+    }
+    return *found;
+}
+
+void PdfFonts::noteCharacter(Face &face, quint32 glyph, char16_t c)
+{
+    const auto [at, added] = face.characters.emplace(glyph, c);
+    if (!added && c < at->second)
+        at->second = c; // the same whichever thread's pages came first
+}
+
 PlacedGlyphs PdfFonts::place(const QGlyphRun &run, const QString &text)
 {
-    // The run's font belongs to the thread laying it out: everything asked of it is asked here,
-    // outside the lock.
     const QRawFont font = run.rawFont();
-    const FaceKey key{font.familyName(), font.styleName(), font.weight(), int(font.style())};
-    const double px = font.pixelSize();
+    Size &size = sizeOf(font);
+    const double px = size.pixelSize;
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-    const QList<quint32> mapped = font.glyphIndexesForString(text);
+
+    // Widths and characters of glyphs met for the first time.
+    QList<quint32> newGlyphs;
+    bool unmapped = false;
+    for (const quint32 glyph : glyphs) {
+        if (!size.widths->count(glyph))
+            newGlyphs.append(glyph);
+        unmapped = unmapped || !size.face->characters.count(glyph);
+    }
+    if (!newGlyphs.isEmpty()) {
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(newGlyphs);
+        for (qsizetype i = 0; i < newGlyphs.size(); ++i)
+            size.widths->emplace(newGlyphs[i], thousandths(i < advances.size() ? advances[i].x() : 0.0, px));
+    }
+    if (unmapped) {
+        const QList<quint32> mapped = font.glyphIndexesForString(text);
+        if (mapped.size() == text.size())
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (mapped[i] != 0)
+                    noteCharacter(*size.face, mapped[i], text[i].unicode());
+    }
 
     PlacedGlyphs placed;
-    placed.font = resourceName(key, px);
+    placed.font = size.name;
     placed.size = px;
     placed.start = positions.first();
-    std::vector<double> widths(size_t(glyphs.size()));
     QByteArray &shown = placed.shown;
     shown.reserve(glyphs.size() * 5 + 16);
     shown.append("[<");
     QPointF lineStart = positions.first();
     double pen = lineStart.x();
-    bool fits = true;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const quint32 glyph = glyphs[i];
-        fits = fits && glyph <= 0xffff;
+        m_embeddable = m_embeddable && glyph <= 0xffff;
         const QPointF at = positions[i];
         if (i > 0 && at.y() != lineStart.y()) {
             // Off the baseline: a new text line, moved from the last one's start.
@@ -96,32 +130,22 @@ PlacedGlyphs PdfFonts::place(const QGlyphRun &run, const QString &text)
             pen -= adjust * px / 1000.0;
         }
         appendHex4(shown, glyph);
-        widths[size_t(i)] = thousandths(i < advances.size() ? advances[i].x() : 0.0, px);
-        pen += widths[size_t(i)] * px / 1000.0;
+        pen += size.widths->at(glyph) * px / 1000.0;
     }
     shown.append(">] TJ");
-
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_embeddable = m_embeddable && fits;
-    Face &face = m_faces[key];
-    auto &sizeWidths = face.widths[px];
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        sizeWidths.emplace(glyphs[i], widths[size_t(i)]);
-    if (mapped.size() == text.size())
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (mapped[i] == 0)
-                continue;
-            const auto [at, added] = face.characters.emplace(mapped[i], text[i].unicode());
-            if (!added && text[i].unicode() < at->second)
-                at->second = text[i].unicode(); // the same whichever thread came first
-        }
     return placed;
 }
 
-bool PdfFonts::embeddable() const
+void PdfFonts::merge(const PdfFonts &other)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_embeddable;
+    m_embeddable = m_embeddable && other.m_embeddable;
+    for (const auto &[key, theirs] : other.m_faces) {
+        Face &face = m_faces[key];
+        for (const auto &[glyph, c] : theirs.characters)
+            noteCharacter(face, glyph, c);
+        for (const auto &[px, widths] : theirs.widths)
+            face.widths[px].insert(widths.begin(), widths.end());
+    }
 }
 
 // The face again, on this thread: the runs' fonts belonged to the threads that laid them out.

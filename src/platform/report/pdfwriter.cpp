@@ -184,17 +184,21 @@ QByteArray PageWriter::content(const PreparedPage &page, double pageHeightPt)
 // A thread keeps its fonts and layouts for all the pages it writes.
 class PagePipeline {
 public:
-    PagePipeline(const PreparedReport &report, PdfFonts &fonts, double pageHeightPt)
-        : m_report(report), m_fonts(fonts), m_pageHeight(pageHeightPt)
+    PagePipeline(const PreparedReport &report, double pageHeightPt)
+        : m_report(report), m_pageHeight(pageHeightPt)
     {
         const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
-        m_window = threads * 4;
+        m_window = threads * kRun * 2;
         m_ready.resize(size_t(m_window));
         m_readyPage.assign(size_t(m_window), -1);
+        m_fonts.resize(size_t(threads));
         for (int t = 0; t < threads; ++t)
             m_threads.emplace_back([this, t, threads] { work(t, threads); });
     }
-    ~PagePipeline()
+    ~PagePipeline() { finish(); }
+
+    // Stops the threads (at once, when pages are left) and waits for them.
+    void finish()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -203,6 +207,15 @@ public:
         m_changed.notify_all();
         for (std::thread &t : m_threads)
             t.join();
+        m_threads.clear();
+    }
+    // The fonts all the pages used; once the threads are finished.
+    PdfFonts fonts() const
+    {
+        PdfFonts all;
+        for (const PdfFonts &f : m_fonts)
+            all.merge(f);
+        return all;
     }
 
     // The squeezed content of page `index`, once it is ready; pages are taken in order.
@@ -220,30 +233,41 @@ public:
     }
 
 private:
-    void work(int first, int step)
+    // Runs of consecutive pages go to one thread: they repeat each other's dates and names.
+    static constexpr int kRun = 4;
+
+    // Thread `thread` of `threads` writes runs thread, thread + threads, ... in page order.
+    void work(int thread, int threads)
     {
-        PageWriter writer(m_fonts);
-        for (int p = first; p < m_report.pageCount(); p += step) {
-            {
-                // No further ahead of the file than the window holds.
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stop || p < m_taken + m_window; });
-                if (m_stop)
-                    return;
-            }
-            QByteArray packed =
-                PdfDocument::deflated(writer.content(m_report.pages[size_t(p)], m_pageHeight));
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_ready[size_t(p % m_window)] = std::move(packed);
-                m_readyPage[size_t(p % m_window)] = p;
-            }
-            m_changed.notify_all();
+        PdfFonts &fonts = m_fonts[size_t(thread)];
+        {
+            PageWriter writer(fonts);
+            const int pages = m_report.pageCount();
+            for (int run = thread * kRun; run < pages && !stopping(run); run += threads * kRun)
+                for (int p = run; p < std::min(pages, run + kRun) && !stopping(p); ++p) {
+                    QByteArray packed =
+                        PdfDocument::deflated(writer.content(m_report.pages[size_t(p)], m_pageHeight));
+                    {
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        m_ready[size_t(p % m_window)] = std::move(packed);
+                        m_readyPage[size_t(p % m_window)] = p;
+                    }
+                    m_changed.notify_all();
+                }
         }
+        fonts.releaseFonts();
+    }
+
+    // Waits until page `p` is within the window ahead of the file; true when told to stop.
+    bool stopping(int p)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stop || p < m_taken + m_window; });
+        return m_stop;
     }
 
     const PreparedReport &m_report;
-    PdfFonts &m_fonts;
+    std::vector<PdfFonts> m_fonts; // one for each thread
     const double m_pageHeight;
     int m_window = 1;
     std::vector<QByteArray> m_ready;
@@ -275,24 +299,21 @@ PdfWriteResult writeReportPdf(const PreparedReport &report, QIODevice &out)
     const int pageTree = document.newObject();
     const int resources = document.newObject();
     const int info = document.newObject();
-    PdfFonts fonts;
     QByteArray kids;
     const QByteArray pageDict = "<</Type /Page /Parent " + QByteArray::number(pageTree)
                                 + " 0 R /MediaBox [0 0 " + QByteArray::number(pagePt.width()) + ' '
                                 + QByteArray::number(pagePt.height()) + "] /Resources "
                                 + QByteArray::number(resources) + " 0 R /Contents ";
-    {
-        PagePipeline pages(report, fonts, pagePt.height());
-        for (int p = 0; p < report.pageCount(); ++p) {
-            const int contents = document.newObject();
-            document.writeDeflatedStream(contents, QByteArray(), pages.take(p));
-            const int pageObject = document.newObject();
-            document.writeObject(pageObject, pageDict + QByteArray::number(contents) + " 0 R>>");
-            kids += QByteArray::number(pageObject) + " 0 R ";
-            if (!fonts.embeddable())
-                return PdfWriteResult::NeedsPainter;
-        }
+    PagePipeline pages(report, pagePt.height());
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const int contents = document.newObject();
+        document.writeDeflatedStream(contents, QByteArray(), pages.take(p));
+        const int pageObject = document.newObject();
+        document.writeObject(pageObject, pageDict + QByteArray::number(contents) + " 0 R>>");
+        kids += QByteArray::number(pageObject) + " 0 R ";
     }
+    pages.finish();
+    PdfFonts fonts = pages.fonts();
     const QByteArray fontResources = fonts.write(document);
     if (!fonts.embeddable())
         return PdfWriteResult::NeedsPainter;
