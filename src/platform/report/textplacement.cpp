@@ -12,7 +12,7 @@ namespace {
 
 // Layouts kept in two generations of this many: those used again in the last stretch of
 // pages (dates, accounts, names) stay; amounts, mostly new, drop out.
-constexpr int kGeneration = 1000;
+constexpr int kGeneration = 500;
 
 // What drawText does to a line's origin before placing glyphs on it: Qt's 26.6 fixed point,
 // cut toward zero.
