@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QString>
+#include <deque>
+#include <utility>
 
 class QImage;
 class QPaintDevice;
@@ -21,6 +23,43 @@ QFont reportFont(const Style &style, double pxPerMm, const QPaintDevice *device)
 constexpr int kMeasureDpi = 1200;
 // A device of that resolution to size fonts for (no painting on it); safe on any thread.
 const QImage &measureDevice();
+
+// What a renderer builds for each report font (the QFont itself, the PDF's text placer), kept
+// and found again by style: a long report repeats a handful of styles on thousands of pages,
+// and the items of one memo share theirs.
+template <typename T>
+class PerFont {
+public:
+    // What was built for `style`'s font, made by `make()` the first time.
+    template <typename Make>
+    T &of(const Style &style, Make &&make)
+    {
+        if (&style == m_lastStyle)
+            return *m_last;
+        m_lastStyle = &style;
+        const Key key{style.fontName, style.fontSize, style.bold, style.italic, style.underline};
+        for (auto &entry : m_entries)
+            if (entry.first == key)
+                return *(m_last = &entry.second);
+        m_entries.emplace_back(key, make());
+        return *(m_last = &m_entries.back().second);
+    }
+
+private:
+    struct Key {
+        QString name;
+        double size;
+        bool bold, italic, underline;
+        bool operator==(const Key &o) const
+        {
+            return size == o.size && bold == o.bold && italic == o.italic && underline == o.underline
+                   && name == o.name;
+        }
+    };
+    std::deque<std::pair<Key, T>> m_entries; // stays put as it grows
+    const Style *m_lastStyle = nullptr;
+    T *m_last = nullptr;
+};
 
 // Height in mm that the text needs inside the memo's width (padding included).
 double textHeightMm(const Style &style, const QString &text, double widthMm);

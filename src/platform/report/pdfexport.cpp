@@ -1,5 +1,6 @@
 #include "report/atomicfile.h"
 #include "report/export.h"
+#include "report/fonts.h"
 #include "report/pdfwriter.h"
 #include "report/render.h"
 
@@ -27,12 +28,11 @@ namespace {
 // Through Qt's PDF engine, the way the printout is drawn: for what our own writer leaves to it.
 bool paintPdf(const PreparedReport &report, QFile &file, QString *error)
 {
-    constexpr int kDpi = 1200;
     QPdfWriter writer(&file);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
     writer.setTitle(QStringLiteral("Tavarel"));
     writer.setCreator(QStringLiteral("Tavarel"));
-    writer.setResolution(kDpi);
+    writer.setResolution(kMeasureDpi);
     writer.setPageLayout(pageLayoutOf(report));
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -40,7 +40,7 @@ bool paintPdf(const PreparedReport &report, QFile &file, QString *error)
             *error = QStringLiteral("Não foi possível criar o PDF.");
         return false;
     }
-    PageRenderer renderer(painter, kDpi / 25.4);
+    PageRenderer renderer(painter, kMeasureDpi / 25.4);
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();

@@ -22,7 +22,7 @@ void appendHex4(QByteArray &out, quint32 v)
     out.append(hex, 4);
 }
 
-// PDF names allow letters, digits, points and dashes here.
+// A face's name as part of a PDF name: its letters and digits.
 QByteArray nameOf(const QString &text)
 {
     QByteArray name;
@@ -40,6 +40,35 @@ int scaled(int designUnits, int unitsPerEm)
 double thousandths(double advance, double pixelSize)
 {
     return std::round(advance * 1000.0 / pixelSize * 1000.0) / 1000.0;
+}
+
+// What each glyph stands for, so that text can be searched and copied out of the document.
+QByteArray toUnicodeCMap(const std::vector<quint32> &glyphs, const std::map<quint32, char16_t> &characters)
+{
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<quint32, char16_t>> pairs;
+    for (const quint32 glyph : glyphs) {
+        const auto found = characters.find(glyph);
+        if (found != characters.end())
+            pairs.emplace_back(glyph, found->second);
+    }
+    for (size_t from = 0; from < pairs.size(); from += 100) { // at most 100 to a block
+        const size_t to = std::min(pairs.size(), from + 100);
+        cmap += QByteArray::number(qint64(to - from)) + " beginbfchar\n";
+        for (size_t i = from; i < to; ++i) {
+            cmap += '<';
+            appendHex4(cmap, pairs[i].first);
+            cmap += "> <";
+            appendHex4(cmap, pairs[i].second);
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return cmap;
 }
 
 } // namespace
@@ -203,32 +232,8 @@ int PdfFonts::writeFace(PdfDocument &document, const FaceKey &key, const Face &f
             + QByteArray::number(scaled(metrics.capHeight, em)) + " /StemV 80 /FontFile2 "
             + QByteArray::number(file) + " 0 R>>");
 
-    // What each glyph stands for, so that text can be searched and copied out.
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint32, char16_t>> pairs;
-    for (const quint32 glyph : glyphs) {
-        const auto found = face.characters.find(glyph);
-        if (found != face.characters.end())
-            pairs.emplace_back(glyph, found->second);
-    }
-    for (size_t from = 0; from < pairs.size(); from += 100) {
-        const size_t to = std::min(pairs.size(), from + 100);
-        cmap += QByteArray::number(qint64(to - from)) + " beginbfchar\n";
-        for (size_t i = from; i < to; ++i) {
-            cmap += '<';
-            appendHex4(cmap, pairs[i].first);
-            cmap += "> <";
-            appendHex4(cmap, pairs[i].second);
-            cmap += ">\n";
-        }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     *toUnicode = document.newObject();
-    document.writeStream(*toUnicode, QByteArray(), cmap);
+    document.writeStream(*toUnicode, QByteArray(), toUnicodeCMap(glyphs, face.characters));
     return descriptor;
 }
 

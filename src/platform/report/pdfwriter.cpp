@@ -12,7 +12,6 @@
 #include <QIODevice>
 #include <QThread>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -42,12 +41,6 @@ public:
     QByteArray content(const PreparedPage &page, double pageHeightPt);
 
 private:
-    struct Placer {
-        QString name;
-        double size;
-        bool bold, italic;
-        TextPlacer placer;
-    };
     TextPlacer &placerFor(const Style &s);
     void setFill(const QColor &c);
     void setStroke(double width);
@@ -55,9 +48,7 @@ private:
     void appendNumber(double v) { appendPdfNumber(m_out, v, 4); m_out += ' '; }
 
     PdfFonts &m_fonts;
-    std::deque<Placer> m_placers; // stays put as it grows
-    const Style *m_lastStyle = nullptr;
-    TextPlacer *m_lastPlacer = nullptr;
+    PerFont<TextPlacer> m_placers;
     QByteArray m_out;
     QColor m_fill;
     double m_strokeWidth = -1;
@@ -65,18 +56,10 @@ private:
 
 TextPlacer &PageWriter::placerFor(const Style &s)
 {
-    if (&s == m_lastStyle)
-        return *m_lastPlacer;
-    m_lastStyle = &s;
-    for (Placer &p : m_placers)
-        if (p.size == s.fontSize && p.bold == s.bold && p.italic == s.italic && p.name == s.fontName)
-            return *(m_lastPlacer = &p.placer);
-    m_placers.push_back(Placer{s.fontName, s.fontSize, s.bold, s.italic,
-                               TextPlacer(QFont(reportFont(s, kPxPerMm, &measureDevice()), &measureDevice()),
-                                          [this](const QGlyphRun &run, const QString &text) {
-                                              return m_fonts.place(run, text);
-                                          })});
-    return *(m_lastPlacer = &m_placers.back().placer);
+    return m_placers.of(s, [&] {
+        return TextPlacer(QFont(reportFont(s, kPxPerMm, &measureDevice()), &measureDevice()),
+                          [this](const QGlyphRun &run, const QString &text) { return m_fonts.place(run, text); });
+    });
 }
 
 void PageWriter::setFill(const QColor &c)

@@ -33,19 +33,6 @@ int textFlags(const Style &s)
 
 PageRenderer::PageRenderer(QPainter &painter, double pxPerMm) : m_painter(painter), m_pxPerMm(pxPerMm) {}
 
-const QFont &PageRenderer::fontFor(const Style &s)
-{
-    if (&s == m_lastStyle)
-        return *m_lastFont;
-    const FontKey key{s.fontName, s.fontSize, s.bold, s.italic, s.underline};
-    m_lastStyle = &s;
-    for (const auto &f : m_fonts)
-        if (f.first == key)
-            return *(m_lastFont = &f.second);
-    m_fonts.emplace_back(key, reportFont(s, m_pxPerMm, m_painter.device()));
-    return *(m_lastFont = &m_fonts.back().second);
-}
-
 void PageRenderer::setPen(const QColor &color, double width)
 {
     if (m_penWidth == width && m_penColor == color)
@@ -72,7 +59,8 @@ void PageRenderer::render(const PreparedPage &page, const QPointF &origin)
         if (s.fill.isValid())
             painter.fillRect(box, s.fill);
         if (!item.text.isEmpty()) {
-            const QFont &font = fontFor(s);
+            const QFont &font =
+                m_fonts.of(s, [&] { return reportFont(s, m_pxPerMm, m_painter.device()); });
             if (&font != m_currentFont) {
                 painter.setFont(font);
                 m_currentFont = &font;

@@ -1,12 +1,12 @@
 #pragma once
 // Draws prepared pages. The preview, the printout, the PDF and the JPEG pages all go through
 // here, so they look alike.
+#include "report/fonts.h"
 #include "report/prepared.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPointF>
-#include <deque>
 
 class QPainter;
 
@@ -24,24 +24,11 @@ public:
     void render(const PreparedPage &page, const QPointF &origin = QPointF());
 
 private:
-    struct FontKey {
-        QString name;
-        double size;
-        bool bold, italic, underline;
-        bool operator==(const FontKey &o) const
-        {
-            return size == o.size && bold == o.bold && italic == o.italic && underline == o.underline
-                   && name == o.name;
-        }
-    };
-    const QFont &fontFor(const Style &style);
     void setPen(const QColor &color, double width);
 
     QPainter &m_painter;
     double m_pxPerMm;
-    std::deque<std::pair<FontKey, QFont>> m_fonts; // stays put as it grows
-    const Style *m_lastStyle = nullptr;            // items of one memo share their style
-    const QFont *m_lastFont = nullptr;
+    PerFont<QFont> m_fonts;
     const QFont *m_currentFont = nullptr;
     QColor m_penColor;
     double m_penWidth = -1;

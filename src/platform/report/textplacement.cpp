@@ -35,6 +35,25 @@ QStringList variantsOf(const QString &text)
     return clean.split(QChar(0x9c));
 }
 
+// Where alignment puts something in a box with `room` to spare: drawText's arithmetic.
+double horizontalOffset(int flags, double room)
+{
+    if (flags & Qt::AlignRight)
+        return room;
+    if (flags & Qt::AlignHCenter)
+        return room / 2;
+    return 0;
+}
+
+double verticalOffset(int flags, double room)
+{
+    if (flags & Qt::AlignBottom)
+        return room;
+    if (flags & Qt::AlignVCenter)
+        return room / 2;
+    return 0;
+}
+
 } // namespace
 
 TextPlacer::TextPlacer(const QFont &font, FontRegistry registry)
@@ -77,24 +96,13 @@ TextPlacer::Layout TextPlacer::layOutVariant(const QString &text, int flags, dou
 
     out.width = width;
     out.height = height;
-    if (flags & Qt::AlignBottom)
-        out.yoff = boxHeight - height;
-    else if (flags & Qt::AlignVCenter)
-        out.yoff = (boxHeight - height) / 2;
-    if (flags & Qt::AlignRight)
-        out.boundsXoff = boxWidth - width;
-    else if (flags & Qt::AlignHCenter)
-        out.boundsXoff = (boxWidth - width) / 2;
+    out.yoff = verticalOffset(flags, boxHeight - height);
+    out.boundsXoff = horizontalOffset(flags, boxWidth - width);
 
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        const double advance = line.horizontalAdvance();
         Layout::LaidLine laid;
-        laid.xoff = 0;
-        if (flags & Qt::AlignRight)
-            laid.xoff = boxWidth - advance;
-        else if (flags & Qt::AlignHCenter)
-            laid.xoff = (boxWidth - advance) / 2;
+        laid.xoff = horizontalOffset(flags, boxWidth - line.horizontalAdvance());
         for (const QGlyphRun &run : line.glyphRuns())
             if (!run.glyphIndexes().isEmpty())
                 laid.glyphs.push_back(m_registry(run, text));
