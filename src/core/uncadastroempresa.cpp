@@ -28,24 +28,13 @@ void TFRcadastroempresa::buildLayout()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setOnClick([this] { Image2Click(); });
 
-    struct Spec {
-        DBEdit *&edit;
-        const char *name;
-        QString caption;
-        const char *field;
-        QRect geometry;
-    };
-    const Spec specs[] = {
+    makeDBEdits(b, source, {
         {DBcodigo, "DBcodigo", QStringLiteral("Código"), "CODIGOLOJA", QRect(20, 40, 90, 26)},
         {DBfantasia, "DBfantasia", QStringLiteral("Nome da Empresa"), "NOMELOJA", QRect(130, 40, 410, 26)},
         {DBendereco, "DBendereco", QStringLiteral("Endereço"), "ENDERECO", QRect(20, 96, 520, 26)},
         {DBcnpj, "DBcnpj", QStringLiteral("CNPJ"), "CNPJ", QRect(20, 152, 250, 26)},
         {DBinscricao, "DBinscricao", QStringLiteral("Inscrição Estadual"), "INSCRICAO", QRect(290, 152, 250, 26)},
-    };
-    for (const Spec &s : specs) {
-        s.edit = makeDBEdit(s.caption, b, source, QLatin1String(s.field), s.geometry, CharCase::Upper);
-        s.edit->setObjectName(QLatin1String(s.name));
-    }
+    });
     // The code comes from the generator; it is shown, never typed.
     DBcodigo->setFocusPolicy(Qt::NoFocus);
     QWidget::setTabOrder(DBfantasia, DBendereco);

@@ -128,4 +128,15 @@ DBEdit *makeDBEdit(const QString &caption, QWidget *parent, db::DataSource *sour
     return edit;
 }
 
+QList<DBEdit *> makeDBEdits(QWidget *parent, db::DataSource *source, std::initializer_list<EditSpec> specs)
+{
+    QList<DBEdit *> edits;
+    for (const EditSpec &s : specs) {
+        s.edit = makeDBEdit(s.caption, parent, source, QLatin1String(s.field), s.geometry, s.charCase);
+        s.edit->setObjectName(QLatin1String(s.name));
+        edits << s.edit;
+    }
+    return edits;
+}
+
 } // namespace registerwindow

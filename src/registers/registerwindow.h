@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 
 class DBEdit;
 class Form;
@@ -71,5 +72,18 @@ QLabel *makeLabel(const QString &caption, QWidget *parent, int left, int top, in
 // A data-bound edit with its caption above it, disabled until the window's mode enables it.
 DBEdit *makeDBEdit(const QString &caption, QWidget *parent, db::DataSource *source,
                    const QString &field, const QRect &geometry, CharCase charCase = CharCase::Upper);
+
+// One edit of a register window's table of edits: the member that keeps it, its object name,
+// caption, field, place and case.
+struct EditSpec {
+    DBEdit *&edit;
+    const char *name;
+    QString caption;
+    const char *field;
+    QRect geometry;
+    CharCase charCase = CharCase::Upper;
+};
+// Makes the table's edits (as makeDBEdit does), named, and gives them back in its order.
+QList<DBEdit *> makeDBEdits(QWidget *parent, db::DataSource *source, std::initializer_list<EditSpec> specs);
 
 } // namespace registerwindow

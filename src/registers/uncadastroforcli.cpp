@@ -28,16 +28,8 @@ void TFRcadastroforcli::buildLayout()
     BTfechar = closeIcon();
     BTfechar->setOnClick([this] { BTfecharClick(); });
 
-    struct Spec {
-        DBEdit *&edit;
-        const char *name;
-        QString caption;
-        const char *field;
-        QRect geometry;
-        CharCase charCase;
-    };
     const CharCase up = CharCase::Upper;
-    const Spec specs[] = {
+    const QList<DBEdit *> edits = makeDBEdits(b, source, {
         {DBcodigo, "DBcodigo", QStringLiteral("Código"), "ID_CADASTRO", QRect(20, 40, 80, 26), up},
         {DBnome, "DBnome", QStringLiteral("Nome do Cliente ou Fornecedor"), "NOME", QRect(120, 40, 580, 26), up},
         {DBendereco, "DBendereco", QStringLiteral("Endereço"), "ENDERECO", QRect(20, 96, 420, 26), up},
@@ -53,14 +45,11 @@ void TFRcadastroforcli::buildLayout()
         {DBfax, "DBfax", QStringLiteral("Celular"), "TELEFONE2", QRect(520, 264, 180, 26), up},
         {DBemail, "DBemail", QStringLiteral("e-mail"), "EMAIL", QRect(20, 320, 680, 26), CharCase::Lower},
         {DBobs, "DBobs", QStringLiteral("Observações"), "OBSERVACOES", QRect(20, 376, 680, 26), up},
-    };
+    });
     QList<QWidget *> editable;
-    for (const Spec &s : specs) {
-        s.edit = makeDBEdit(s.caption, b, source, QLatin1String(s.field), s.geometry, s.charCase);
-        s.edit->setObjectName(QLatin1String(s.name));
-        if (s.edit != DBcodigo)
-            editable << s.edit;
-    }
+    for (DBEdit *edit : edits)
+        if (edit != DBcodigo)
+            editable << edit;
 
     const BottomBar bar = makeBottomBar(b, 420, 720);
     btnovo = bar.btnovo;
