@@ -35,14 +35,6 @@ long peakMiB()
     return u.ru_maxrss / 1024;
 }
 
-// This thread's processor time: the machine is shared, so wall time alone says little.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // The whole process's processor time, every thread's: the PDF export works on several.
 double processCpuMs()
 {

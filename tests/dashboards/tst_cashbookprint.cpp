@@ -319,7 +319,7 @@ void TestCashBookPrint::exportedPdfHoldsTheStatement()
     QCOMPARE(qRound(points.width()), 792); // Letter, landscape
     QCOMPARE(qRound(points.height()), 612);
     const QString text = doc->page(0)->text(QRectF()).simplified();
-    for (const QString &t : {"Relatório de Movimentação por Conta", "CAIXA", "01/02/2024", "29/02/2024",
+    for (const QString t : {"Relatório de Movimentação por Conta", "CAIXA", "01/02/2024", "29/02/2024",
                              "Saldo Anterior", "800,00", "HISTÓRICO 6", "45,50", "155,75", "20,00", "Saldo Final",
                              "935,75"})
         QVERIFY2(text.contains(t), qPrintable("PDF lacks " + t + " in: " + text));

@@ -34,6 +34,7 @@ inline QString sqlText(const QVariant &v)
 
 // One ledger row; keys are given, so the generator is moved past them first.
 struct Ledger {
+    explicit Ledger(int key) : id(key) {}
     int id;
     QString pagamento = QStringLiteral("S");
     double entrada = 0;

@@ -125,7 +125,7 @@ void TestListingReports::listsOnlyItsKindOfPosting()
     QFETCH(QStringList, amounts);
     QFETCH(QString, total);
     fx::insertRows(everyKind());
-    for (const QString &ordem : {"data", "nome", "plano"}) {
+    for (const QString ordem : {"data", "nome", "plano"}) {
         const fx::Printed p = fx::print(fx::window(name), ini, fim, ordem);
         QCOMPARE(p.errors, QStringList());
         QVERIFY(p.report);
@@ -335,7 +335,7 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("ordem");
     for (const char *format : {"xlsx", "docx"})
-        for (const char *ordem : {"data", "nome", "plano"})
+        for (const QString ordem : {"data", "nome", "plano"})
             QTest::newRow(qPrintable(QString("%1 by %2").arg(format, ordem))) << format << ordem;
 }
 

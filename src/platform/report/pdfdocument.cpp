@@ -121,9 +121,9 @@ bool PdfDocument::finish(int catalog, int info)
     QByteArray table = "xref\n0 " + QByteArray::number(qint64(m_offsets.size()) + 1)
                        + "\n0000000000 65535 f \n";
     for (const qint64 offset : m_offsets) {
-        if (offset < 0)
-            return false; // an object was reserved and never written
-        char line[21];
+        if (offset < 0 || offset > 9999999999LL)
+            return false; // reserved and never written, or past what a ten-digit entry can say
+        char line[32];
         std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(offset));
         table.append(line, 20);
     }
