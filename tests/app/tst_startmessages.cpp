@@ -1,6 +1,7 @@
 // Start-ups that cannot go on say why in words a user can act on, leave nothing half made
 // behind, and the next start that can go on does.
 #include "db/databasefile.h"
+#include "fileoverrides.h"
 #include "programrun.h"
 
 #include <QtTest>
@@ -27,11 +28,11 @@ private slots:
         QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
                                                         | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
         ProgramRun run(home.path());
-        if (::geteuid() == 0) // root writes anywhere: run the program as an ordinary user
-            run.setChildSetup([] {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(99);
-            });
+        if (::geteuid() == 0) { // root writes anywhere: run the program without its overrides
+            if (!fileoverrides::canDrop())
+                QSKIP("running as root without CAP_SETPCAP: the program cannot be denied a folder");
+            run.setChildSetup(fileoverrides::dropInChild);
+        }
         QVERIFY(run.start());
         QVERIFY2(run.waitForErrorOutput("sem permissão de acesso"), qPrintable(run.errorOutput()));
         QVERIFY(run.errorOutput().contains(home.path() + "/Tavarel"));
