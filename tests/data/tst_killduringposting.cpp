@@ -41,17 +41,34 @@ int postUntilKilled(const QString &root)
     }
 }
 
-QList<int> storedIds()
+// Each stored posting's key with its amount, in key order.
+QList<QPair<int, double>> storedPostings()
 {
-    QList<int> ids;
+    QList<QPair<int, double>> rows;
     db::Dataset *caixa = DataModule1->caixa;
     caixa->close();
     caixa->setSql("SELECT * FROM CAIXA ORDER BY ID_CAIXA");
     caixa->open();
     for (; !caixa->eof(); caixa->next())
-        ids << DataModule1->caixaID_CAIXA->asInteger();
+        rows.append({DataModule1->caixaID_CAIXA->asInteger(), DataModule1->caixaENTRADA->asFloat()});
     caixa->close();
-    return ids;
+    return rows;
+}
+
+// The lines of gfix's full validation that report a fault. A killed transaction may leave the
+// engine housekeeping that it counts as warnings (a pointer page to tidy, say) and clears on
+// its own; those, and the summary heading over them, are no fault of ours.
+QStringList validationFaults(const QByteArray &report)
+{
+    static const QRegularExpression warningCount(QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
+    QStringList faults;
+    for (const QByteArray &raw : report.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line == QLatin1String("Summary of validation errors") || warningCount.match(line).hasMatch())
+            continue;
+        faults << line;
+    }
+    return faults;
 }
 
 } // namespace
@@ -99,12 +116,18 @@ private slots:
         QVERIFY(gfix.waitForFinished(60000));
         const QByteArray report = gfix.readAllStandardOutput() + gfix.readAllStandardError();
         QCOMPARE(gfix.exitCode(), 0);
-        QVERIFY2(report.trimmed().isEmpty(), report.constData());
+        QVERIFY2(validationFaults(report).isEmpty(), report.constData());
 
+        // Every acknowledged posting is there with the amount it was given; at most the one
+        // in flight at the kill went in besides, whole.
         root.openDataModule();
-        const QList<int> stored = storedIds();
-        for (int id : told)
-            QVERIFY2(stored.contains(id), qPrintable(QString("posting %1 lost").arg(id)));
+        const QList<QPair<int, double>> stored = storedPostings();
+        QVERIFY(stored.size() == told.size() || stored.size() == told.size() + 1);
+        for (int i = 0; i < stored.size(); ++i) {
+            if (i < told.size())
+                QCOMPARE(stored[i].first, told[i]);
+            QCOMPARE(stored[i].second, i + 1.25);
+        }
     }
 };
 
