@@ -13,9 +13,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using dashfixtures::post;
 using dialogs::ScopedDialogScript;
@@ -311,7 +309,6 @@ void TestCashBookPrint::exportedPdfHoldsTheStatement()
         QCOMPARE(script.unusedScript(), 0);
     }
     QVERIFY(exported);
-#ifdef HAVE_POPPLER
     const auto doc = Poppler::Document::load(pdf);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 1);
@@ -324,9 +321,6 @@ void TestCashBookPrint::exportedPdfHoldsTheStatement()
                              "935,75"})
         QVERIFY2(text.contains(t), qPrintable("PDF lacks " + t + " in: " + text));
     QVERIFY2(!text.contains("9.999,00"), qPrintable(text)); // another account's posting
-#else
-    QSKIP("poppler-qt6 is not installed");
-#endif
 }
 
 QTEST_MAIN(TestCashBookPrint)

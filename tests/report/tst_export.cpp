@@ -10,9 +10,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QtTest>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using namespace report;
 
@@ -53,7 +51,6 @@ QStringList clientsOn(const PreparedPage &page)
     return out;
 }
 
-#ifdef HAVE_POPPLER
 QStringList pdfPageTexts(const QString &path)
 {
     QStringList out;
@@ -64,7 +61,6 @@ QStringList pdfPageTexts(const QString &path)
         out << doc->page(i)->text(QRectF());
     return out;
 }
-#endif
 
 QStringList filesIn(const QString &folder)
 {
@@ -111,7 +107,6 @@ void TestExport::pdfHoldsTheReport()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(8), QByteArray("%PDF-1.6"));
     QCOMPARE(filesIn(dir.path()), QStringList("receitas.pdf"));
-#ifdef HAVE_POPPLER
     const auto doc = Poppler::Document::load(path);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 3);
@@ -134,14 +129,10 @@ void TestExport::pdfHoldsTheReport()
             for (int q = 0; q < 3; ++q)
                 QVERIFY2(pages[q].contains(client) == (p == q),
                          qPrintable(QStringLiteral("%1 on page %2").arg(client).arg(q + 1)));
-#else
-    QSKIP("poppler-qt6 not available");
-#endif
 }
 
 void TestExport::printoutMatchesPdf()
 {
-#ifdef HAVE_POPPLER
     QTemporaryDir dir;
     const QString exported = dir.filePath("exportado.pdf");
     QVERIFY(exportPdf(*m_report, exported));
@@ -161,9 +152,6 @@ void TestExport::printoutMatchesPdf()
     range.setFromTo(2, 2);
     QVERIFY(printReport(*m_report, range));
     QCOMPARE(pdfPageTexts(dir.filePath("pagina2.pdf")), QStringList(pdfPageTexts(exported).at(1)));
-#else
-    QSKIP("poppler-qt6 not available");
-#endif
 }
 
 void TestExport::docxHoldsTextsInOrder_data()

@@ -10,9 +10,7 @@
 #include <QPrinter>
 #include <QtTest>
 #include <deque>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using namespace report;
 
@@ -81,7 +79,6 @@ std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = fa
     return report;
 }
 
-#ifdef HAVE_POPPLER
 struct Word {
     QString text;
     QRectF box;
@@ -138,7 +135,6 @@ QString printout(const PreparedReport &report, const QString &path)
     configurePrinter(printer, report);
     return printReport(report, printer) ? path : QString();
 }
-#endif
 
 // A device that takes the first bytes and then refuses, like a full disk.
 class FillingDevice : public QIODevice {
@@ -212,7 +208,6 @@ void TestPdfWriter::pagesMatchThePrintout_data()
 
 void TestPdfWriter::pagesMatchThePrintout()
 {
-#ifdef HAVE_POPPLER
     QFETCH(int, pages);
     QFETCH(bool, underlined);
     const auto report = variedReport(pages, underlined);
@@ -262,9 +257,6 @@ void TestPdfWriter::pagesMatchThePrintout()
     QCOMPARE(doc->info(QStringLiteral("Creator")), QStringLiteral("Tavarel"));
     // Only underlined text sends the file through Qt's painter, which signs it as its producer.
     QCOMPARE(doc->info(QStringLiteral("Producer")) == QStringLiteral("Tavarel"), !underlined);
-#else
-    QSKIP("poppler-qt6 not available");
-#endif
 }
 
 void TestPdfWriter::aFailedWriteIsReported()

@@ -14,9 +14,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QtTest>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using namespace report;
 
@@ -323,15 +321,11 @@ void TestPreview::printGoesThroughPrintDialog()
     QCOMPARE(offered, 3);
     QVERIFY(letter);
     QVERIFY(m_messages.isEmpty());
-#ifdef HAVE_POPPLER
     const auto doc = Poppler::Document::load(out);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 2);
     QVERIFY(doc->page(1)->text(QRectF()).contains("Total Geral"));
     QVERIFY(!doc->page(0)->text(QRectF()).contains("Relatório de Receitas"));
-#else
-    QVERIFY(QFileInfo(out).size() > 0);
-#endif
 }
 
 QTEST_MAIN(TestPreview)

@@ -13,9 +13,7 @@
 #include "testdb.h"
 
 #include <QTemporaryDir>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using dialogs::ScopedDialogScript;
 
@@ -152,7 +150,6 @@ void TestBalanceExports::exportedFilesHoldTheReport()
     for (double a : amounts)
         QVERIFY2(hasNumber(cells, a), qPrintable(QString("XLSX lacks the number %1").arg(a)));
 
-#ifdef HAVE_POPPLER
     const auto doc = Poppler::Document::load(pdf);
     QVERIFY(doc);
     QCOMPARE(doc->numPages(), 1);
@@ -162,7 +159,6 @@ void TestBalanceExports::exportedFilesHoldTheReport()
     const QString text = doc->page(0)->text(QRectF()).simplified();
     for (const QString &t : texts)
         QVERIFY2(text.contains(t), qPrintable("PDF lacks " + t + " in: " + text));
-#endif
 }
 
 QTEST_MAIN(TestBalanceExports)

@@ -11,9 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
-#ifdef HAVE_POPPLER
 #include <poppler-qt6.h>
-#endif
 
 using dialogs::ScopedDialogScript;
 
@@ -290,7 +288,6 @@ void TestListingReports::threePagesBreakCleanly()
 
 void TestListingReports::exportedPdfHoldsTitlePeriodAndTotals()
 {
-#ifdef HAVE_POPPLER
     QList<fx::Row> rows;
     for (int i = 0; i < 4; ++i) {
         fx::Row r{i + 1, QDate(2024, 3, 10 + i), "C", "S", 0, 1000.25 * (i + 1)};
@@ -325,9 +322,6 @@ void TestListingReports::exportedPdfHoldsTitlePeriodAndTotals()
           QString("Total do Plano"), QString("3.000,75"), QString("7.001,75"), QString("Total Geral"),
           QString("10.002,50")})
         QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
-#else
-    QSKIP("poppler-qt6 not available");
-#endif
 }
 
 void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows_data()
@@ -453,7 +447,6 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
 // user picks a PDF printer and pages 2 to 3 of a longer listing.
 void TestListingReports::printedThroughThePrintDialog()
 {
-#ifdef HAVE_POPPLER
     QList<fx::Row> rows;
     for (int i = 0; i < 90; ++i)
         rows << fx::Row{i + 1, QDate(2024, 3, 1 + i % 28), "C", "S", 10.0 + i, 0};
@@ -502,9 +495,6 @@ void TestListingReports::printedThroughThePrintDialog()
             QVERIFY2(text.contains(expected), qPrintable(QString("page %1: %2").arg(i + 2).arg(expected)));
     }
     QVERIFY(!doc->page(0)->text(QRectF()).contains("Período:")); // page 1 was left out
-#else
-    QSKIP("poppler-qt6 not available");
-#endif
 }
 
 QTEST_MAIN(TestListingReports)
