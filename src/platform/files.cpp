@@ -33,19 +33,20 @@ public:
     {
         // mkstemp creates a new file (O_EXCL): it never opens whatever a link points at.
         m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+        m_created = m_fd >= 0;
     }
     ~PendingCopy()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_published)
+        if (m_created && !m_published)
             ::unlink(m_name.constData());
     }
     PendingCopy(const PendingCopy &) = delete;
     PendingCopy &operator=(const PendingCopy &) = delete;
 
     int fd() const { return m_fd; }
-    bool created() const { return m_fd >= 0; }
+    bool created() const { return m_created; }
 
     // Closes the finished file (0 or an errno value).
     int finish()
@@ -66,6 +67,7 @@ public:
 private:
     QByteArray m_name;
     int m_fd = -1;
+    bool m_created = false;
     bool m_published = false;
 };
 
