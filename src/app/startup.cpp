@@ -37,21 +37,36 @@
 #include "reports/unrelatreceitas.h"
 #include "reports/unrelattransfe.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
+
+// What was created, in creation order: each entry releases one object and clears its global.
+std::vector<std::function<void()>> &created()
+{
+    static std::vector<std::function<void()>> entries;
+    return entries;
+}
+
+// Registered as soon as it exists, so that a window whose create handler fails is released
+// with the rest.
+template <typename Object>
+Object *enrol(Object *&global, Object *object)
+{
+    global = object;
+    created().push_back([&global] {
+        delete global;
+        global = nullptr;
+    });
+    return object;
+}
 
 // Sets the global before the window's create handler runs, as the handlers may use it.
 template <typename Window>
 void createWindow(Window *&global)
 {
-    global = new Window;
-    global->create();
-}
-
-template <typename Window>
-void destroyWindow(Window *&global)
-{
-    delete global;
-    global = nullptr;
+    enrol(global, new Window)->create();
 }
 
 } // namespace
@@ -60,84 +75,53 @@ namespace startup {
 
 void createAll()
 {
-    DataModule1 = new TDataModule1; // 1
-    // Windows not built yet keep their place in the order as comments.
-    createWindow(FRusuario); // 2
-    createWindow(FRprincipal); // 3
-    createWindow(FRtitulos); // 4
-    createWindow(FRrelattransfe); // 5
-    createWindow(FRrelatreceitas); // 6
-    createWindow(FRrelatreceber); // 7
-    createWindow(FRrelatpagar); // 8
-    createWindow(FRrelatfluxo); // 9
-    createWindow(FRrelatdespesas); // 10
-    createWindow(FRrelatcaixa); // 11
-    createWindow(FRlancartransfe); // 12
-    createWindow(FRlancarsaldoinicial); // 13
-    createWindow(FRlancarreceitas); // 14
-    createWindow(FRlancarparcela); // 15
-    createWindow(FRlancardespesas); // 16
-    createWindow(FRlancarcontasrec); // 17
-    createWindow(FRlancarcontaspag); // 18
-    createWindow(FRdashlivro); // 19
-    createWindow(FRdashfluxo); // 20
-    createWindow(FRconsultausuario); // 21
-    createWindow(FRconsultatransfe); // 22
-    createWindow(FRconsultareceitas); // 23
-    createWindow(FRconsultadespesas); // 24
-    createWindow(FRconsultacontaspag); // 25
-    createWindow(FRconsultaconta); // 26
-    createWindow(FRcadastrousuario); // 27
-    createWindow(FRcadastrorapido); // 28
-    createWindow(FRcadastroplano); // 29
-    createWindow(FRcadastroforcli); // 30
-    createWindow(FRcadastroempresa); // 31
-    createWindow(FRcadastroconta); // 32
-    createWindow(FRbaixartitulo); // 33
-    createWindow(FRbackup); // 34
-    createWindow(FRconsultacontasrec); // 35
-    createWindow(FRconsultaforcli); // 36
+    enrol(DataModule1, new TDataModule1);
+    createWindow(FRusuario);
+    createWindow(FRprincipal);
+    createWindow(FRtitulos);
+    createWindow(FRrelattransfe);
+    createWindow(FRrelatreceitas);
+    createWindow(FRrelatreceber);
+    createWindow(FRrelatpagar);
+    createWindow(FRrelatfluxo);
+    createWindow(FRrelatdespesas);
+    createWindow(FRrelatcaixa);
+    createWindow(FRlancartransfe);
+    createWindow(FRlancarsaldoinicial);
+    createWindow(FRlancarreceitas);
+    createWindow(FRlancarparcela);
+    createWindow(FRlancardespesas);
+    createWindow(FRlancarcontasrec);
+    createWindow(FRlancarcontaspag);
+    createWindow(FRdashlivro);
+    createWindow(FRdashfluxo);
+    createWindow(FRconsultausuario);
+    createWindow(FRconsultatransfe);
+    createWindow(FRconsultareceitas);
+    createWindow(FRconsultadespesas);
+    createWindow(FRconsultacontaspag);
+    createWindow(FRconsultaconta);
+    createWindow(FRcadastrousuario);
+    createWindow(FRcadastrorapido);
+    createWindow(FRcadastroplano);
+    createWindow(FRcadastroforcli);
+    createWindow(FRcadastroempresa);
+    createWindow(FRcadastroconta);
+    createWindow(FRbaixartitulo);
+    createWindow(FRbackup);
+    createWindow(FRconsultacontasrec);
+    createWindow(FRconsultaforcli);
 }
 
 void destroyAll()
 {
-    destroyWindow(FRconsultaforcli);
-    destroyWindow(FRconsultacontasrec);
-    destroyWindow(FRbackup);
-    destroyWindow(FRbaixartitulo);
-    destroyWindow(FRcadastroconta);
-    destroyWindow(FRcadastroempresa);
-    destroyWindow(FRcadastroforcli);
-    destroyWindow(FRcadastroplano);
-    destroyWindow(FRcadastrorapido);
-    destroyWindow(FRcadastrousuario);
-    destroyWindow(FRconsultaconta);
-    destroyWindow(FRconsultacontaspag);
-    destroyWindow(FRconsultadespesas);
-    destroyWindow(FRconsultareceitas);
-    destroyWindow(FRconsultatransfe);
-    destroyWindow(FRconsultausuario);
-    destroyWindow(FRdashfluxo);
-    destroyWindow(FRdashlivro);
-    destroyWindow(FRlancarcontaspag);
-    destroyWindow(FRlancarcontasrec);
-    destroyWindow(FRlancardespesas);
-    destroyWindow(FRlancarparcela);
-    destroyWindow(FRlancarreceitas);
-    destroyWindow(FRlancarsaldoinicial);
-    destroyWindow(FRlancartransfe);
-    destroyWindow(FRrelatcaixa);
-    destroyWindow(FRrelatdespesas);
-    destroyWindow(FRrelatfluxo);
-    destroyWindow(FRrelatpagar);
-    destroyWindow(FRrelatreceber);
-    destroyWindow(FRrelatreceitas);
-    destroyWindow(FRrelattransfe);
-    destroyWindow(FRtitulos);
-    destroyWindow(FRprincipal);
-    destroyWindow(FRusuario);
-    delete DataModule1;
-    DataModule1 = nullptr;
+    // Last made, first gone: the data module, made first, outlives every window that uses it.
+    auto &entries = created();
+    while (!entries.empty()) {
+        const std::function<void()> release = std::move(entries.back());
+        entries.pop_back();
+        release();
+    }
 }
 
 } // namespace startup

@@ -7,6 +7,7 @@
 #include "forms/buttons.h"
 #include "paths.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -84,7 +85,12 @@ void TFRbackup::BTfazerbackupClick()
     const QString target = backupFile(QDate::currentDate());
     // Copied only once the engine has let go of the file: a copy taken while it can still
     // write would not be a database one could restore.
-    const bool copied = !files::isOpenInProcess(database) && files::copyFile(database, target);
+    QString reason;
+    bool copied = false;
+    if (files::isOpenInProcess(database))
+        reason = QStringLiteral("o banco de dados %1 ainda estava aberto").arg(QDir::toNativeSeparators(database));
+    else
+        copied = files::copyFile(database, target, &reason);
     if (copied) {
         dialogs::showInformation(QStringLiteral("Backup realizado com sucesso !"));
         dialogs::showMessage(QStringLiteral("O sistema será finalizado automaticamente !!!"));
@@ -92,6 +98,10 @@ void TFRbackup::BTfazerbackupClick()
         return;
     }
     dialogs::showMessage(QStringLiteral("#Atenção# - Problema ao fazer o BACKUP dos Dados"));
+    // What went wrong, so that the user can fix it before trying again.
+    dialogs::showMessage(QStringLiteral("O backup não foi gravado: %1. Verifique a pasta de backup %2 e faça o "
+                                        "backup de novo.")
+                             .arg(reason, QDir::toNativeSeparators(AppPaths::backupDir())));
     // Back to work on the same database; a program without it cannot go on.
     std::exception_ptr failure;
     try {

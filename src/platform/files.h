@@ -5,12 +5,14 @@
 
 namespace files {
 
-// Copies `source` onto `target`, replacing a file of that name, and gives the copy the
-// source's modification time. The target's folder must exist; it is not created. The copy
-// is written beside the target under a temporary name and renamed when it is complete, so a
-// failed copy leaves an older file of the same name as it was. Reports success; raises
-// nothing.
-bool copyFile(const QString &source, const QString &target);
+// Copies `source` onto `target`, replacing whatever stands under that name, and gives the
+// copy the source's modification time. The target's folder must exist; it is not created.
+// The copy is written beside the target under a temporary name and renamed over it when it
+// is complete: a failed copy leaves what was there as it was, and a symbolic link under the
+// name is replaced by the copy, never written through. Reports success; raises nothing. On
+// failure `reason`, when given, says in Portuguese what could not be done and why (a clause
+// that starts in lower case, without a final full stop).
+bool copyFile(const QString &source, const QString &target, QString *reason = nullptr);
 
 // Whether a descriptor of this process refers to the file. Where the system cannot tell
 // (no /proc), false.

@@ -65,8 +65,10 @@ void ensureFolders()
             "A variável de ambiente HOME não está definida: o Tavarel não sabe em que pasta guardar "
             "o banco de dados. Defina HOME com a pasta pessoal do usuário e abra o programa de novo."));
     makeFolder(root());
-    makeFolder(backupDir());
-    makeFolder(manualDir());
+    // The database needs only the root. A side folder that cannot be made (a read-only root,
+    // a file under its name) is left for the window that uses it, which says so then.
+    for (const QString &folder : {backupDir(), manualDir()})
+        ::mkdir(QFile::encodeName(folder).constData(), 0777);
 }
 
 } // namespace AppPaths

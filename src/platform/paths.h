@@ -10,8 +10,9 @@ void setRoot(const QString &folder);
 QString databaseFile(); // <root>/BASEDADOS.FDB
 QString backupDir();    // <root>/BKP
 QString manualDir();    // <root>/Manual
-// Creates the root, BKP and Manual folders if missing. Raises tavarel::Error saying why
-// when it cannot, or when there is no home folder to put the root in.
+// Creates the root folder if missing, and the BKP and Manual folders inside it where it can.
+// Raises tavarel::Error saying why when the root cannot be made, or when there is no home
+// folder to put it in; a side folder that cannot be made is no error here.
 void ensureFolders();
 
 } // namespace AppPaths

@@ -3,6 +3,7 @@
 #include "db/databasefile.h"
 #include "fileoverrides.h"
 #include "programrun.h"
+#include "testdb.h"
 
 #include <QtTest>
 
@@ -39,6 +40,51 @@ private slots:
         QCOMPARE(run.endWith(SIGTERM), 1);
         QVERIFY(QDir(home.path()).isEmpty());
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The message of a damaged database is the program's own, on screen and on stderr; the
+    // engine's English goes to stderr alone, on a line of its own.
+    void damagedDatabaseIsToldInWords_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("engineSays");
+        QTest::newRow("cut short") << "cut" << "ele termina antes do fim do banco de dados" << "File size is less";
+        QTest::newRow("folder in its place") << "folder" << "há uma pasta, e não um arquivo" << QString();
+    }
+    void damagedDatabaseIsToldInWords()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        QFETCH(QString, engineSays);
+        QTemporaryDir home;
+        const QString database = home.path() + "/Tavarel/BASEDADOS.FDB";
+        QVERIFY(QDir().mkpath(home.path() + "/Tavarel"));
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(database));
+        } else {
+            TestRoot good;
+            QVERIFY(QFile::copy(good.databaseFile(), database));
+            QVERIFY(QFile::resize(database, 3 * 8192));
+        }
+        ProgramRun run(home.path());
+        QVERIFY(run.start());
+        QVERIFY2(run.waitForErrorOutput(expected), qPrintable(run.errorOutput()));
+        QCOMPARE(run.endWith(SIGTERM), 1);
+        const QStringList lines = run.errorOutput().split('\n');
+        QStringList messages;
+        for (const QString &line : lines)
+            if (line.contains(expected))
+                messages << line;
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(database));
+        QVERIFY2(!messages.first().contains("error", Qt::CaseInsensitive), qPrintable(messages.first()));
+        if (!engineSays.isEmpty()) {
+            const QStringList engine = lines.filter(engineSays);
+            QCOMPARE(engine.size(), 1);
+            QVERIFY2(engine.first().startsWith("Firebird (" + database + "): "), qPrintable(engine.first()));
+        }
+        QVERIFY(damage == "folder" ? QFileInfo(database).isDir() : QFileInfo(database).size() == 3 * 8192);
     }
 
     // A disk that fills up while the database is created (here: a file size limit, which

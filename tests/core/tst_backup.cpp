@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using dialogs::ScopedDialogScript;
@@ -93,6 +94,13 @@ QMap<QString, int> rowCounts(const QString &file)
             counts[parts[0]] = parts[1].toInt();
     }
     return counts;
+}
+
+// The file's inode: the same file, or another one put under the same name.
+quint64 inodeOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
 QByteArray contentOf(const QString &file)
@@ -263,15 +271,62 @@ private slots:
         QVERIFY(DataModule1->released());
     }
 
+    // A link under the day's name, left there by hand or by anyone who can write in the
+    // folder: the backup is a file of its own, and whatever the link named stays as it was.
+    void linkUnderTheDaysNameIsReplacedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("pointsAt");
+        QTest::newRow("link to the database") << "database";
+        QTest::newRow("link to another file") << "other file";
+    }
+    void linkUnderTheDaysNameIsReplacedNotFollowed()
+    {
+        QFETCH(QString, pointsAt);
+        addLedgerRows(50);
+        const QString database = AppPaths::databaseFile();
+        const QString other = AppPaths::root() + "/OUTRO.TXT";
+        writeFile(other, "someone else's file");
+        const QString linkTarget = pointsAt == "database" ? database : other;
+        const QDate today = QDate::currentDate();
+        QVERIFY(QFile::link(linkTarget, TFRbackup::backupFile(today)));
+        const QByteArray otherBefore = contentOf(other);
+        const quint64 databaseInode = inodeOf(database);
+
+        ScopedDialogScript script;
+        backupFromMainWindow(script);
+
+        QCOMPARE(script.informations(), QStringList{"Backup realizado com sucesso !"});
+        const QString backup = todaysBackup(today);
+        const QFileInfo info(backup);
+        QVERIFY(!info.isSymLink());
+        QVERIFY(info.isFile());
+        QCOMPARE(contentOf(backup), contentOf(database));
+        QCOMPARE(info.lastModified(), QFileInfo(database).lastModified());
+        // The database is still the same file, not one written in its place; the other file
+        // is as it was.
+        QCOMPARE(inodeOf(database), databaseInode);
+        QCOMPARE(contentOf(other), otherBefore);
+        QCOMPARE(QDir(AppPaths::backupDir()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{info.fileName()});
+    }
+
+    // Whatever stops the copy, the user is told what it was after the failure message.
     void failedCopyReopensTheDatabase_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("backup folder missing") << "missing folder";
-        QTest::newRow("day's name taken by a folder") << "folder in the way";
+        QTest::addColumn<QString>("reason"); // with {folder} and {file} of the backup
+        QTest::newRow("backup folder missing") << "missing folder" << "a pasta {folder} não existe";
+        QTest::newRow("a file in the place of the backup folder")
+            << "file in the way" << "um arquivo ocupa o lugar da pasta {folder}";
+        QTest::newRow("day's name taken by a folder") << "folder in the way" << "uma pasta ocupa o nome {file}";
+        if (::geteuid() != 0) // root writes in any folder
+            QTest::newRow("backup folder read-only")
+                << "read-only folder" << "não foi possível gravar na pasta {folder} (sem permissão de acesso)";
     }
     void failedCopyReopensTheDatabase()
     {
         QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
         addUser(2, "ana", 7);
         addUser(3, "bia", 9);
         addLedgerRows(300);
@@ -286,23 +341,39 @@ private slots:
         const int caixaKey = DataModule1->caixaID_CAIXA->asInteger();
 
         const QDate today = QDate::currentDate();
-        if (obstacle == "missing folder")
-            QVERIFY(QDir(AppPaths::backupDir()).removeRecursively());
-        else
+        const QString folder = AppPaths::backupDir();
+        if (obstacle == "missing folder" || obstacle == "file in the way")
+            QVERIFY(QDir(folder).removeRecursively());
+        if (obstacle == "file in the way")
+            writeFile(folder, "not a folder");
+        else if (obstacle == "folder in the way")
             QVERIFY(QDir().mkpath(TFRbackup::backupFile(today)));
+        else if (obstacle == "read-only folder")
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
         ScopedDialogScript script;
         backupFromMainWindow(script);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QCOMPARE(script.problems(), QStringList());
-        QCOMPARE(script.messages(), QStringList{"#Atenção# - Problema ao fazer o BACKUP dos Dados"});
+        const QString said = QString(reason)
+                                 .replace("{folder}", QDir::toNativeSeparators(folder))
+                                 .replace("{file}", QDir::toNativeSeparators(TFRbackup::backupFile(today)));
+        QCOMPARE(script.messages(),
+                 (QStringList{"#Atenção# - Problema ao fazer o BACKUP dos Dados",
+                              "O backup não foi gravado: " + said + ". Verifique a pasta de backup "
+                                  + QDir::toNativeSeparators(folder) + " e faça o backup de novo."}));
         QVERIFY(script.informations().isEmpty());
         QVERIFY(script.errors().isEmpty());
         QVERIFY(script.texts(ScopedDialogScript::Kind::Quit).isEmpty()); // the program goes on
         if (obstacle == "missing folder")
-            QVERIFY(!QFileInfo::exists(AppPaths::backupDir())); // not created
-        else
+            QVERIFY(!QFileInfo::exists(folder)); // not created
+        else if (obstacle == "file in the way")
+            QCOMPARE(contentOf(folder), QByteArray("not a folder"));
+        else if (obstacle == "folder in the way")
             QVERIFY(QFileInfo(TFRbackup::backupFile(today)).isDir());
+        else
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
         // The same database again, with the datasets where they were.
         QVERIFY(!DataModule1->released());
@@ -329,7 +400,10 @@ private slots:
         ScopedDialogScript script;
         backupFromMainWindow(script);
 
-        QCOMPARE(script.messages(), QStringList{"#Atenção# - Problema ao fazer o BACKUP dos Dados"});
+        QCOMPARE(script.messages().value(0), QString("#Atenção# - Problema ao fazer o BACKUP dos Dados"));
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY2(script.messages().value(1).contains("não foi possível ler " + QDir::toNativeSeparators(database)),
+                 qPrintable(script.messages().value(1)));
         QCOMPARE(script.errors().size(), 1);
         QVERIFY2(script.errors().first().contains(QDir::toNativeSeparators(database)), qPrintable(script.errors().first()));
         QCOMPARE(script.events().last().kind, ScopedDialogScript::Kind::Quit);

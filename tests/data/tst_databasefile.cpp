@@ -6,6 +6,7 @@
 #include "testdb.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <unistd.h>
 
@@ -134,6 +135,139 @@ private slots:
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
+    }
+
+    // Files cut short, a header page of random bytes behind a valid start, a folder under
+    // the database's name: each is told in Portuguese with what to do, never in the engine's
+    // English, and left as it was.
+    void damagedDatabaseIsToldInWords_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        const QString damaged = "está danificado ou não é um banco de dados válido do Tavarel";
+        const QString cut = damaged + ": ele termina antes do fim do banco de dados";
+        QTest::newRow("cut after the header page") << "cut 8192" << cut;
+        QTest::newRow("cut after two pages") << "cut 16384" << cut;
+        QTest::newRow("cut in half") << "cut half" << cut;
+        QTest::newRow("random header page") << "random header" << damaged;
+        QTest::newRow("folder in its place") << "folder" << "há uma pasta, e não um arquivo. Mova ou renomeie essa pasta";
+    }
+    void damagedDatabaseIsToldInWords()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TestRoot root;
+        const QString path = root.databaseFile();
+        QByteArray content = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(content.size() > 4 * 8192);
+        if (damage == "cut half")
+            content.truncate(content.size() / 2);
+        else if (damage.startsWith("cut "))
+            content.truncate(damage.mid(4).toInt());
+        else if (damage == "random header")
+            for (int i = 20; i < 8192; ++i) // past what tells a database file at a glance
+                content[i] = char(QRandomGenerator::global()->bounded(256));
+        QVERIFY(QFile::remove(path));
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(path + "/DENTRO"));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), qint64(content.size()));
+        }
+
+        const QString message = openError();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY2(message.contains("cópia mais recente da pasta de backup " + QDir::toNativeSeparators(root.path() + "/BKP")),
+                 qPrintable(message));
+        for (const char *english : {"I/O", "error", "operation", "File size", "valid database", "directory"})
+            QVERIFY2(!message.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(message));
+        if (damage == "folder") {
+            QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DENTRO"});
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == content);
+        }
+    }
+
+    // A file cut short while the program works: the rows of a list that were not read yet
+    // are gone. The list is closed and the user told so in words; the engine's own text goes
+    // to stderr only.
+    void listReadFromAFileCutShortIsToldInWords()
+    {
+        TestRoot root;
+        root.openDataModule();
+        db::Connection &c = DataModule1->Datamodule1;
+        c.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN "
+                  "INSERT INTO CAIXA (ID_CAIXA, DATACAIXA, CODIGOEMPRESA, ENTRADA, SAIDA, PAGAMENTO, HISTORICO) "
+                  "VALUES (GEN_ID(GEN_CAIXA_ID, 1), CURRENT_DATE, 1, :I, 0, 'S', "
+                  "LPAD('', 90, 'X') || :I); I = I + 1; END END");
+        root.closeDataModule(); // nothing of it in the engine's cache
+        root.openDataModule();
+        db::Dataset *caixa = DataModule1->caixa;
+        caixa->setSql("SELECT * FROM CAIXA");
+        caixa->open();
+        QVERIFY(caixa->fetchedCount() >= 1);
+        QVERIFY(!caixa->allFetched());
+        QVERIFY(QFile::resize(root.databaseFile(), 64 * 8192));
+
+        QString message;
+        try {
+            caixa->recordCount();
+        } catch (const tavarel::DatabaseError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith("caixa: a leitura dos registros falhou e a lista foi fechada: o arquivo do banco "
+                                    "de dados não pôde ser lido"),
+                 qPrintable(message));
+        QVERIFY2(message.contains("cópia mais recente da pasta de backup"), qPrintable(message));
+        for (const char *english : {"I/O", "error", "operation", "recusou"})
+            QVERIFY2(!message.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY(!caixa->active());
+    }
+
+    // The database needs only the root folder: a good database opens though the backup and
+    // manual folders cannot be made, and nothing is put in their place.
+    void goodDatabaseOpensWithoutItsSideFolders_data()
+    {
+        QTest::addColumn<bool>("readOnlyRoot");
+        QTest::newRow("files under the side folders' names") << false;
+        if (geteuid() != 0) // root writes in any folder
+            QTest::newRow("read-only root") << true;
+    }
+    void goodDatabaseOpensWithoutItsSideFolders()
+    {
+        QFETCH(bool, readOnlyRoot);
+        TestRoot root;
+        for (const QString &folder : {AppPaths::backupDir(), AppPaths::manualDir()}) {
+            QVERIFY(QDir(folder).removeRecursively());
+            if (!readOnlyRoot) {
+                QFile f(folder);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (readOnlyRoot)
+            QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QString failure;
+        try {
+            root.openDataModule();
+        } catch (const tavarel::Error &e) {
+            failure = e.message();
+        }
+        QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(failure, QString());
+        QVERIFY(DataModule1->Datamodule1.isOpen());
+        DataModule1->usuarios->open();
+        QCOMPARE(DataModule1->usuariosUSUARIO->asString(), QString("lumio"));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        for (const QString &folder : {AppPaths::backupDir(), AppPaths::manualDir()})
+            QVERIFY(!QFileInfo(folder).isDir());
     }
 
     void folderThatCannotBeCreated()

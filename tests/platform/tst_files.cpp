@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = {})
@@ -87,6 +89,49 @@ private slots:
         if (QFileInfo::exists(root.filePath("BKP")))
             QCOMPARE(QDir(root.filePath("BKP")).entryList(QDir::Files | QDir::Hidden),
                      obstacle == "missing source" ? QStringList{"DADOS010124.GDB"} : QStringList{});
+    }
+
+    // A symbolic link under the target's name is replaced by the copy, never written
+    // through; a copy that fails leaves the link as it was. The linked file is never touched.
+    void linkUnderTheTargetName_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("nothing in the way") << QString() << true;
+        QTest::newRow("source missing") << "missing source" << false;
+        if (::geteuid() != 0) // root writes in any folder
+            QTest::newRow("target folder read-only") << "read-only folder" << false;
+    }
+    void linkUnderTheTargetName()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(bool, copied);
+        QTemporaryDir root;
+        const QString source = root.filePath("BASEDADOS.FDB");
+        const QString linked = root.filePath("OUTRO.TXT");
+        const QString folder = root.filePath("BKP");
+        const QString target = folder + "/DADOS010124.GDB";
+        QVERIFY(QDir().mkpath(folder));
+        if (obstacle != "missing source")
+            writeFile(source, bigContent());
+        writeFile(linked, "someone else's file");
+        QVERIFY(QFile::link(linked, target));
+        if (obstacle == "read-only folder")
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+        QString reason;
+        const bool done = files::copyFile(source, target, &reason);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(done, copied);
+        QCOMPARE(reason.isEmpty(), copied);
+        QCOMPARE(QFileInfo(target).isSymLink(), !copied);
+        if (copied)
+            QCOMPARE(contentOf(target), bigContent());
+        else
+            QCOMPARE(QFileInfo(target).symLinkTarget(), linked);
+        QCOMPARE(contentOf(linked), QByteArray("someone else's file"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"DADOS010124.GDB"});
     }
 
     void openDescriptorsAreSeen()

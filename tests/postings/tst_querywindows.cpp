@@ -415,7 +415,10 @@ private slots:
         QVERIFY(script.problems().isEmpty());
         QCOMPARE(script.errors().size(), 1);
         QVERIFY2(script.errors().first().contains("a leitura dos registros falhou"), qPrintable(script.errors().first()));
-        QVERIFY2(script.errors().first().contains("overflow"), qPrintable(script.errors().first()));
+        // Said in words, not in the engine's.
+        QVERIFY2(script.errors().first().contains("um valor gravado não cabe no cálculo desta consulta"),
+                 qPrintable(script.errors().first()));
+        QVERIFY2(!script.errors().first().contains("overflow"), qPrintable(script.errors().first()));
         QCOMPARE(gridRows, 0);
         QVERIFY(!listOpen);
     }

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -91,13 +92,35 @@ QString engineMissingMessage(const QString &path, const QString &detail)
         .arg(QDir::toNativeSeparators(path), detail);
 }
 
-QString damagedMessage(const QString &path, const QString &detail)
+// What to put in the place of a database file that cannot be used: the newest backup.
+QString newestBackup(const QString &path)
 {
-    QString text = QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados válido do Tavarel.")
-                       .arg(QDir::toNativeSeparators(path));
-    if (!detail.isEmpty())
-        text += QStringLiteral(" (%1)").arg(detail);
-    return text;
+    const QFileInfo file(path);
+    return QStringLiteral("a cópia mais recente da pasta de backup %1 (um arquivo DADOSddmmaa.GDB, renomeado para %2)")
+        .arg(QDir::toNativeSeparators(file.absolutePath() + QStringLiteral("/BKP")), file.fileName());
+}
+
+QString damagedMessage(const QString &path, const QString &what = QString())
+{
+    return QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados válido do Tavarel%2. Feche o "
+                          "programa e coloque no lugar dele %3.")
+        .arg(QDir::toNativeSeparators(path), what, newestBackup(path));
+}
+
+QString folderInPlaceMessage(const QString &path)
+{
+    return QStringLiteral("No lugar do banco de dados %1 há uma pasta, e não um arquivo. Mova ou renomeie essa "
+                          "pasta: sem ela o programa cria um banco de dados novo, vazio. Para voltar aos dados de "
+                          "antes, coloque nesse lugar %2.")
+        .arg(QDir::toNativeSeparators(path), newestBackup(path));
+}
+
+// The engine's own words are for whoever looks into a failure, not for the user's message.
+void reportEngineText(const QString &path, const QString &engineText)
+{
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("Firebird (%1): %2").arg(QDir::toNativeSeparators(path), engineText).toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 // Turns the engine's text into something a user can act on, always naming the file.
@@ -113,17 +136,27 @@ QString openFailureMessage(const QString &path, const QString &engineText)
         return QStringLiteral("Sem permissão para ler e gravar o banco de dados %1.").arg(file);
     if (t.contains(QLatin1String("no such file")))
         return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(file);
-    if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("file size is less"))
-        || t.contains(QLatin1String("wrong page type")) || t.contains(QLatin1String("unsupported on-disk"))
-        || t.contains(QLatin1String("crypt plugin")) || t.contains(QLatin1String("checksum"))
+    if (t.contains(QLatin1String("is a directory")))
+        return folderInPlaceMessage(path);
+    if (t.contains(QLatin1String("file size is less")))
+        return damagedMessage(path, QStringLiteral(": ele termina antes do fim do banco de dados que contém "
+                                                   "(foi cortado, por exemplo numa cópia interrompida ou com o "
+                                                   "disco cheio)"));
+    if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("wrong page type"))
+        || t.contains(QLatin1String("unsupported on-disk")) || t.contains(QLatin1String("crypt plugin"))
+        || t.contains(QLatin1String("checksum"))
         || (t.contains(QLatin1String("character set")) && t.contains(QLatin1String("not defined"))))
-        return damagedMessage(path, engineText);
+        return damagedMessage(path);
     const QString reason = oserror::reasonInText(engineText);
     if (!reason.isEmpty())
-        return QStringLiteral("Não foi possível abrir o banco de dados %1: %2 (%3).").arg(file, reason, engineText);
+        return QStringLiteral("Não foi possível abrir o banco de dados %1: %2. Resolva isso e abra o programa de novo.")
+            .arg(file, reason);
     if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("provider")))
         return engineMissingMessage(path, engineText);
-    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, engineText);
+    return QStringLiteral("Não foi possível abrir o banco de dados %1: o Firebird recusou a abertura (o motivo, nas "
+                          "palavras dele, foi escrito na saída de erros). Abra o programa de novo; se o erro "
+                          "continuar, feche o programa e coloque no lugar dele %2.")
+        .arg(file, newestBackup(path));
 }
 
 } // namespace
@@ -212,8 +245,10 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
                              reason.isEmpty() ? e.message() : QStringLiteral("%1 (%2)").arg(reason, e.message())));
             }
         });
+    if (QFileInfo(path).isDir())
+        throw tavarel::DatabaseError(folderInPlaceMessage(path));
     if (QFileInfo::exists(path) && !hasDatabaseHeader(path))
-        throw tavarel::DatabaseError(damagedMessage(path, QString()));
+        throw tavarel::DatabaseError(damagedMessage(path));
     attach(path);
 }
 
@@ -229,6 +264,7 @@ void Connection::attach(const QString &path)
         const QString text = m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
                                                                        : m_db.lastError().databaseText();
         close();
+        reportEngineText(path, text);
         throw tavarel::DatabaseError(openFailureMessage(path, text));
     }
 }

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 
 namespace db {
 
@@ -354,7 +356,28 @@ void Dataset::close()
 
 QString Dataset::readFailure(const QString &refusalText) const
 {
-    return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusalText);
+    // The engine's own words go to stderr, for whoever looks into it; the user is told in
+    // words what happened and what to do.
+    std::fprintf(stderr, "%s\n", QStringLiteral("%1: %2").arg(m_name, refusalText).toLocal8Bit().constData());
+    std::fflush(stderr);
+    const QString t = refusalText.toLower();
+    auto mentions = [&t](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(), [&t](const char *w) { return t.contains(QLatin1String(w)); });
+    };
+    QString what;
+    if (mentions({"i/o error", "file size is less", "wrong page type", "checksum", "corrupt"}))
+        what = QStringLiteral("o arquivo do banco de dados não pôde ser lido (o disco falhou ou o arquivo está "
+                              "danificado). Feche o programa e verifique o disco; se o erro voltar, coloque no "
+                              "lugar do banco de dados a cópia mais recente da pasta de backup");
+    else if (mentions({"overflow", "out of range", "arithmetic exception", "truncation"}))
+        what = QStringLiteral("um valor gravado não cabe no cálculo desta consulta (um número grande demais). "
+                              "Procure com outro filtro, ou corrija o lançamento de valor fora do comum");
+    else if (mentions({"connection lost", "shutdown", "network request"}))
+        what = QStringLiteral("a ligação com o banco de dados caiu. Feche o programa e abra-o de novo");
+    else
+        what = QStringLiteral("o banco de dados não entregou os registros pedidos. Feche a janela e abra-a de "
+                              "novo; se o erro voltar, feche o programa e abra-o de novo");
+    return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada: %2.").arg(m_name, what);
 }
 
 bool Dataset::fetchRemoteOne()
