@@ -66,6 +66,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), askedScreen());
         script = std::make_unique<dialogs::ScopedDialogScript>(); // a show handler's message never blocks
         program = std::make_unique<TestProgram>();
+        // Start-up made the windows the rows below are drawn from.
+        QVERIFY(formOfClass(QStringLiteral("TFRprincipal")) && formOfClass(QStringLiteral("TFRdashfluxo")));
     }
     void cleanupTestCase()
     {
