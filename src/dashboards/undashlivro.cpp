@@ -53,7 +53,8 @@ QString prefixoDoMes(int m) { return QStringLiteral("01/%1/").arg(m, 2, 10, QLat
 const int kCinza = 8421504;
 const int kEscuro = 3355443;
 const int kLinhas = 32; // the heading and days 1 to 31
-const int kAlturaLinha = 18;
+const int kAlturaLinha = 16;
+const int kAlturaCabecalho = 20;
 
 QString valorOuZero(double v) { return v > 0 ? systext::formatMoney(v) : QStringLiteral("0,00"); }
 
@@ -77,7 +78,14 @@ TFRdashlivro::~TFRdashlivro() = default;
 
 void TFRdashlivro::buildLayout()
 {
-    setFixedSize(800, 780);
+    // 674 high at Top 90: the whole window, the 31 days and the totals below them, fits a
+    // screen 768 high. Hence the account, the year and the previous balance share one line.
+    const int colunaLargura = 170;
+    const int gx = 56;
+    const int yMeses = 6, yConta = 36, yGrade = 70;
+    const int alturaGrade = kAlturaCabecalho + (kLinhas - 1) * kAlturaLinha + 4;
+    const int yTotais = yGrade + alturaGrade + 8;
+    setFixedSize(800, 40 + yTotais + 36);
     dashlook::paintBody(this);
     titlePanel()->setObjectName(QStringLiteral("Panel1"));
     Image2 = closeIcon();
@@ -95,37 +103,38 @@ void TFRdashlivro::buildLayout()
         l->setAlignment(Qt::AlignCenter);
         l->setColor(tcolor(kCinza));
         l->setFontColor(Qt::white);
-        l->setGeometry(4 + (m - 1) * 66, 8, 64, 26);
+        l->setGeometry(4 + (m - 1) * 66, yMeses, 64, 24);
         l->setOnClick([this, m] { mesClick(m); });
         LBmes[m - 1] = l;
     }
 
-    rotulo(QStringLiteral("LBconta"), QStringLiteral("Conta"), QRect(56, 44, 60, 28), Qt::AlignLeft);
+    rotulo(QStringLiteral("LBconta"), QStringLiteral("Conta"), QRect(gx, yConta, 50, 26), Qt::AlignLeft);
     DBconta = DBLookupCombo::create(b, QStringLiteral("DBconta"), nullptr, QString(), DataModule1->DScontas,
-                                    QStringLiteral("CONTA"), QRect(118, 44, 300, 28));
+                                    QStringLiteral("CONTA"), QRect(gx + 52, yConta, 250, 26));
     DBconta->setOnChange([this] { DBcontaChange(); });
 
     BTanterior = new LabelButton(QString(), b);
     BTanterior->setObjectName(QStringLiteral("BTanterior"));
-    BTanterior->setPixmap(dashlook::arrow(true, 28));
-    BTanterior->setGeometry(596, 44, 28, 28);
+    BTanterior->setPixmap(dashlook::arrow(true, 26));
+    BTanterior->setGeometry(370, yConta, 26, 26);
     BTanterior->setOnClick([this] { BTanteriorClick(); });
     EDano = new QLineEdit(b);
     EDano->setObjectName(QStringLiteral("EDano"));
     EDano->setReadOnly(true);
     EDano->setAlignment(Qt::AlignCenter);
-    EDano->setGeometry(628, 44, 80, 28);
+    EDano->setGeometry(398, yConta, 64, 26);
     forms::setTabStop(EDano, false);
     BTproximo = new LabelButton(QString(), b);
     BTproximo->setObjectName(QStringLiteral("BTproximo"));
-    BTproximo->setPixmap(dashlook::arrow(false, 28));
-    BTproximo->setGeometry(712, 44, 28, 28);
+    BTproximo->setPixmap(dashlook::arrow(false, 26));
+    BTproximo->setGeometry(464, yConta, 26, 26);
     BTproximo->setOnClick([this] { BTproximoClick(); });
 
-    const int colunaLargura = 170;
-    const int gx = 56;
-    Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Saldo Anterior"), QRect(gx + 2 * colunaLargura, 80, colunaLargura, 24), Qt::AlignRight);
-    LBsaldoanterior = rotulo(QStringLiteral("LBsaldoanterior"), QStringLiteral("0,00"), QRect(gx + 3 * colunaLargura, 80, colunaLargura - 6, 24), Qt::AlignRight);
+    // The previous balance over the SALDO column, where the running balance starts.
+    const int saldoDireita = gx + 4 * colunaLargura - 6;
+    Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Saldo Anterior"), QRect(494, yConta, 118, 26), Qt::AlignRight);
+    LBsaldoanterior = rotulo(QStringLiteral("LBsaldoanterior"), QStringLiteral("0,00"),
+                             QRect(614, yConta, saldoDireita - 614, 26), Qt::AlignRight);
 
     StringGrid1 = new QTableWidget(kLinhas - 1, 4, b);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -134,7 +143,7 @@ void TFRdashlivro::buildLayout()
     StringGrid1->verticalHeader()->setMinimumSectionSize(kAlturaLinha);
     StringGrid1->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->horizontalHeader()->setFixedHeight(20);
+    StringGrid1->horizontalHeader()->setFixedHeight(kAlturaCabecalho);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int c = 0; c < 4; ++c) {
@@ -147,17 +156,16 @@ void TFRdashlivro::buildLayout()
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setFocusPolicy(Qt::ClickFocus);
-    StringGrid1->setGeometry(gx, 108, 4 * colunaLargura + 4, 20 + (kLinhas - 1) * kAlturaLinha + 4);
+    StringGrid1->setGeometry(gx, yGrade, 4 * colunaLargura + 4, alturaGrade);
 
-    const int yt = 108 + 20 + (kLinhas - 1) * kAlturaLinha + 12;
-    LBtotal = rotulo(QStringLiteral("LBtotal"), QStringLiteral("Totais"), QRect(gx, yt, colunaLargura, 24), Qt::AlignLeft);
-    Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("0,00"), QRect(gx + colunaLargura, yt, colunaLargura - 6, 24), Qt::AlignRight);
-    Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("0,00"), QRect(gx + 2 * colunaLargura, yt, colunaLargura - 6, 24), Qt::AlignRight);
+    LBtotal = rotulo(QStringLiteral("LBtotal"), QStringLiteral("Totais"), QRect(gx, yTotais, colunaLargura, 24), Qt::AlignLeft);
+    Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("0,00"), QRect(gx + colunaLargura, yTotais, colunaLargura - 6, 24), Qt::AlignRight);
+    Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("0,00"), QRect(gx + 2 * colunaLargura, yTotais, colunaLargura - 6, 24), Qt::AlignRight);
 
     BTimprimir = new LabelButton(QStringLiteral("Imprimir"), b);
     BTimprimir->setObjectName(QStringLiteral("BTimprimir"));
     windowlook::actionLabel(BTimprimir);
-    BTimprimir->setGeometry(gx + 3 * colunaLargura + 20, yt - 4, colunaLargura - 20, 32);
+    BTimprimir->setGeometry(gx + 3 * colunaLargura + 20, yTotais - 4, colunaLargura - 20, 32);
     BTimprimir->setOnClick([this] { BTimprimirClick(); });
 
     QRsaldoanterior = new db::ReadOnlyQuery(&DataModule1->Datamodule1, QStringLiteral("QRsaldoanterior"), this);

@@ -4,6 +4,7 @@
 #include "dialogs/guard.h"
 #include "forms/buttons.h"
 #include "forms/focusflow.h"
+#include "forms/placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -138,6 +141,74 @@ void Form::setEnterMovesFocus(bool on)
 void Form::moveFocusNext() { forms::moveFocusNext(this); }
 void Form::commitActiveControl() { forms::commitActiveControl(this); }
 QWidget *Form::activeControl() const { return forms::activeControl(const_cast<Form *>(this)); }
+
+void Form::setVisible(bool visible)
+{
+    if (visible && isWindow() && !isVisible())
+        keepOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void Form::keepOnScreen()
+{
+    // A frame is known once the window exists (none for our borderless windows).
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & filling) {
+        // The platform fills the screen with it where a window manager does so; the size it
+        // comes back to, or keeps where nothing maximises it, must fit as well.
+        const QRect normal = normalGeometry().marginsAdded(frame);
+        QScreen *screen = forms::screenFor(normal, this);
+        const QRect placed = screen ? forms::placeOnScreen(normal, screen->availableGeometry()) : normal;
+        if (placed != normal) {
+            const Qt::WindowStates state = windowState();
+            setWindowState(state & ~filling);
+            setMinimumSize(minimumSize().boundedTo(placed.marginsRemoved(frame).size()));
+            setGeometry(placed.marginsRemoved(frame));
+            setWindowState(state);
+        }
+        return;
+    }
+
+    if (m_fitting.active) {
+        m_fitting.active = false;
+        if (minimumSize() == m_fitting.placedMinimum)
+            setMinimumSize(m_fitting.askedMinimum);
+        if (size() == m_fitting.placedSize)
+            resize(m_fitting.askedSize);
+        if (pos() == m_fitting.placedPos)
+            move(m_fitting.askedPos);
+    }
+
+    // pos() is the frame's corner, size() the inside's.
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect wanted(pos(), size() + frameExtra);
+    QScreen *screen = forms::screenFor(wanted, this);
+    if (!screen)
+        return;
+    QRect placed = forms::placeOnScreen(wanted, screen->availableGeometry());
+    // A window the program never placed is centred by the dialog itself, on the screen.
+    if (!testAttribute(Qt::WA_Moved))
+        placed.moveTopLeft(wanted.topLeft());
+    if (placed == wanted)
+        return;
+
+    m_fitting.active = true;
+    m_fitting.askedPos = pos();
+    m_fitting.askedSize = size();
+    m_fitting.askedMinimum = minimumSize();
+    const QSize inside = placed.size() - frameExtra;
+    if (inside != size()) {
+        // Larger than the screen: cut down to it, the fixed size of most windows included.
+        setMinimumSize(minimumSize().boundedTo(inside));
+        resize(inside);
+    }
+    if (placed.topLeft() != pos())
+        move(placed.topLeft());
+    m_fitting.placedPos = pos();
+    m_fitting.placedSize = size();
+    m_fitting.placedMinimum = minimumSize();
+}
 
 void Form::showEvent(QShowEvent *event)
 {

@@ -3,7 +3,8 @@
 // capitals, close icon at its right end), a placement given once by its create handler,
 // handlers run at creation, at every show and at close, a modal show that goes through the
 // dialogs hook, and, where a window asks for it, Enter moving the focus to the next control.
-// Closing only hides the window: its controls keep their state for the next show.
+// Closing only hides the window: its controls keep their state for the next show. Every
+// show puts the window wholly on its screen (see forms/placement.h).
 #include <QDialog>
 
 class LabelButton;
@@ -20,7 +21,7 @@ public:
     // Shows the window modally (through dialogs::execModal) and returns when it is closed.
     int showModal();
 
-    // Position on the screen, in pixels.
+    // Position on the screen, in pixels: where the window shows whenever it fits there.
     void setLeft(int left) { move(left, y()); }
     void setTop(int top) { move(x(), top); }
     int left() const { return x(); }
@@ -47,6 +48,8 @@ public:
     void commitActiveControl();
     QWidget *activeControl() const;
 
+    void setVisible(bool visible) override;
+
 protected:
     virtual void FormCreate() {}
     virtual void FormShow() {}
@@ -57,10 +60,22 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void keepOnScreen();
+
+    // What the last fitting changed, undone at the next show unless the program has placed
+    // or sized the window since: a screen with room again shows it as it was asked.
+    struct Fitting {
+        bool active = false;
+        QPoint askedPos, placedPos;
+        QSize askedSize, placedSize;
+        QSize askedMinimum, placedMinimum;
+    };
+
     QWidget *m_titlePanel;
     QLabel *m_titleLabel;
     LabelButton *m_closeIcon;
     QWidget *m_body;
     bool m_created = false;
     bool m_enterMovesFocus = false;
+    Fitting m_fitting;
 };
