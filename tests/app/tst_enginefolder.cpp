@@ -4,7 +4,10 @@
 
 #include <QtTest>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +32,44 @@ QStringList privateFoldersIn(const QTemporaryDir &tmp)
     return QDir(tmp.path()).entryList({QFileInfo(sharedFolderIn(tmp)).fileName() + "-*"}, QDir::Dirs);
 }
 
+const uid_t kNobody = 65534;
+
+void runAsNobody(ProgramRun &run)
+{
+    run.setChildSetup([] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(99);
+    });
+}
+
+// In a mount namespace of the child's own, a file system with less room than the engine's
+// lock table over each folder: the rest of the machine never sees it.
+bool mountSmallFileSystems(const QList<QByteArray> &folders)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (const QByteArray &folder : folders)
+        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            return false;
+    return true;
+}
+
+bool canMountSmallFileSystems(const QString &at)
+{
+    const QByteArray folder = QFile::encodeName(at);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(mountSmallFileSystems({folder}) ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QString modeText(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8) : QString();
+}
+
 } // namespace
 
 class TestEngineFolder : public QObject {
@@ -38,22 +79,31 @@ private slots:
     {
         QTest::addColumn<bool>("otherOwner");
         QTest::addColumn<int>("mode");
-        QTest::newRow("another user's folder") << true << 0700;
-        QTest::newRow("own folder others can write in") << false << 0777;
-        QTest::newRow("own folder the group can write in") << false << 0770;
+        QTest::addColumn<bool>("othersFile"); // a file of another user's inside
+        QTest::newRow("another user's folder") << true << 0700 << false;
+        QTest::newRow("own folder others can write in") << false << 0777 << false;
+        QTest::newRow("own folder the group wrote in") << false << 0770 << true;
     }
     void foreignOrOpenFolderIsNotUsed()
     {
         QFETCH(bool, otherOwner);
         QFETCH(int, mode);
-        if (otherOwner && ::geteuid() != 0)
-            QSKIP("only root can give a folder to another user");
+        QFETCH(bool, othersFile);
+        if ((otherOwner || othersFile) && ::geteuid() != 0)
+            QSKIP("only root can give a folder or a file to another user");
         QTemporaryDir home, tmp;
         const QString shared = sharedFolderIn(tmp);
         QVERIFY(QDir().mkdir(shared));
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
         if (otherOwner)
-            QCOMPARE(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(shared).constData(), kNobody, kNobody), 0);
+        QStringList planted;
+        if (othersFile) {
+            QFile file(shared + "/fb_init");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(::chown(QFile::encodeName(file.fileName()).constData(), kNobody, kNobody), 0);
+            planted << "fb_init";
+        }
 
         ProgramRun run(home.path());
         prepare(run, tmp);
@@ -64,8 +114,150 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(used + "/fb_init"); }, 60000));
         QCOMPARE(QFileInfo(used).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
         QCOMPARE(run.endWith(SIGTERM), 0); // it works, in a folder of its own
-        QVERIFY(QDir(shared).isEmpty());   // the other folder was never written to
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), planted); // never written to
         QVERIFY(privateFoldersIn(tmp).isEmpty()); // and its own is gone with it
+    }
+
+    // A runtime folder the engine cannot have: the program goes on in a folder of its own
+    // under the temporary folder and says why, and leaves the runtime folder alone.
+    void unusableRuntimeFolderIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cannot be made") << "below a file" << "não pôde ser criada";
+        QTest::newRow("another user's, open to all, in a runtime folder not ours")
+            << "foreign" << "pertence a outro usuário";
+    }
+    void unusableRuntimeFolderIsPassedOver()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const bool foreign = kind == "foreign";
+        if (foreign && ::geteuid() != 0)
+            QSKIP("only root can run the program as another user beside a folder of its own");
+        // Everything the program reaches lies in a box it can walk into.
+        QTemporaryDir box;
+        QCOMPARE(::chmod(QFile::encodeName(box.path()).constData(), 0755), 0);
+        const QString home = box.path() + "/home", tmp = box.path() + "/tmp", runtime = box.path() + "/run";
+        QVERIFY(QDir().mkdir(home) && QDir().mkdir(tmp));
+        QString untouched; // a folder the engine must never write in
+        if (foreign) {
+            // As after `su`: the runtime folder is the first user's, and so is the open
+            // folder the engine made in it.
+            QVERIFY(QDir().mkdir(runtime) && QDir().mkdir(runtime + "/tavarel-firebird"));
+            QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(runtime + "/tavarel-firebird").constData(), 0777), 0);
+            for (const QString &own : {home, tmp})
+                QCOMPARE(::chown(QFile::encodeName(own).constData(), kNobody, kNobody), 0);
+            untouched = runtime + "/tavarel-firebird";
+        } else {
+            QFile file(runtime);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const uid_t uid = foreign ? kNobody : ::getuid();
+        const QString used = tmp + QStringLiteral("/tavarel-firebird-%1").arg(uid);
+
+        ProgramRun run(home);
+        run.setEnvironment("FIREBIRD_LOCK", QString());
+        run.setEnvironment("XDG_RUNTIME_DIR", runtime + (foreign ? "" : "/sub"));
+        run.setEnvironment("TMPDIR", tmp);
+        if (foreign)
+            runAsNobody(run);
+        QVERIFY(run.start());
+        QVERIFY2(run.waitForErrorOutput("o Tavarel usa " + used), qPrintable(run.errorOutput()));
+        QVERIFY2(run.errorOutput().contains(reason), qPrintable(run.errorOutput()));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(used + "/fb_init"); }, 60000));
+        QCOMPARE(modeText(used), QString("700"));
+        QCOMPARE(run.endWith(SIGTERM), 0);
+        if (!untouched.isEmpty())
+            QVERIFY(QDir(untouched).isEmpty());
+    }
+
+    // The folder of our own the program accepts is the one the engine gets, from one start
+    // to the next: the engine makes a missing lock folder open to the group, which the next
+    // start would then refuse as "pertence a outro usuário ou pode ser alterada por outros".
+    void ownRuntimeFolderIsUsedStartAfterStart_data()
+    {
+        QTest::addColumn<bool>("runtimeAtFirst"); // the runtime folder exists at the first start
+        QTest::addColumn<bool>("leftOpen");       // a group-open lock folder is there from before
+        QTest::newRow("runtime folder made after the first start") << false << false;
+        QTest::newRow("group-open folder the engine made") << true << true;
+    }
+    void ownRuntimeFolderIsUsedStartAfterStart()
+    {
+        QFETCH(bool, runtimeAtFirst);
+        QFETCH(bool, leftOpen);
+        QTemporaryDir home, tmp, box;
+        const QString runtime = box.path() + "/run", folder = runtime + "/tavarel-firebird";
+        if (runtimeAtFirst)
+            QVERIFY(QDir().mkdir(runtime));
+        if (leftOpen) {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0770), 0);
+        }
+        auto start = [&](ProgramRun &run) {
+            prepare(run, tmp);
+            run.setEnvironment("XDG_RUNTIME_DIR", runtime);
+            return run.start();
+        };
+        {
+            ProgramRun first(home.path());
+            QVERIFY(start(first));
+            QCOMPARE(first.endWith(SIGTERM), 0);
+        }
+        QVERIFY(QDir().mkpath(runtime)); // the session makes it when the program did not
+        ProgramRun next(home.path());
+        QVERIFY(start(next));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(folder + "/fb_init"); }, 60000));
+        QCOMPARE(modeText(folder), QString("700"));
+        QCOMPARE(next.endWith(SIGTERM), 0);
+        QVERIFY2(!next.errorOutput().contains("o Tavarel usa"), qPrintable(next.errorOutput()));
+        QVERIFY(privateFoldersIn(tmp).isEmpty());
+    }
+
+    // A lock folder on a full file system: the engine would die of SIGBUS writing its mapped
+    // lock file. The program goes on elsewhere when it can, and otherwise says why and ends.
+    void fullLockFolder_data()
+    {
+        QTest::addColumn<QStringList>("full"); // "runtime", "tmp", "given"
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("runtime folder full, temporary folder with room")
+            << QStringList{"runtime"} << "não tem espaço livre suficiente (são necessários 4 MB); o Tavarel usa" << 0;
+        QTest::newRow("both full") << QStringList{"runtime", "tmp"}
+                                   << "Não há onde guardar os arquivos de bloqueio do banco de dados: a pasta" << 1;
+        QTest::newRow("given folder full") << QStringList{"given"}
+                                           << "Não há onde guardar os arquivos de bloqueio do banco de dados: a pasta" << 1;
+    }
+    void fullLockFolder()
+    {
+        QFETCH(QStringList, full);
+        QFETCH(QString, said);
+        QFETCH(int, exitCode);
+        QTemporaryDir home, tmp, runtime, given;
+        if (!canMountSmallFileSystems(runtime.path()))
+            QSKIP("a small file system cannot be mounted here (needs a private mount namespace: root or "
+                  "user namespaces)");
+        QList<QByteArray> mounted;
+        const QMap<QString, QString> folders{{"runtime", runtime.path()}, {"tmp", tmp.path()}, {"given", given.path()}};
+        for (const QString &name : full)
+            mounted << QFile::encodeName(folders[name]);
+
+        ProgramRun run(home.path());
+        prepare(run, tmp);
+        run.setEnvironment("XDG_RUNTIME_DIR", runtime.path());
+        if (full.contains("given"))
+            run.setEnvironment("FIREBIRD_LOCK", given.path());
+        run.setChildSetup([mounted] {
+            if (!mountSmallFileSystems(mounted))
+                ::_exit(99);
+        });
+        QVERIFY(run.start());
+        QVERIFY2(run.waitForErrorOutput(said), qPrintable(run.errorOutput()));
+        if (exitCode == 0)
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(sharedFolderIn(tmp) + "/fb_init"); }, 60000));
+        QCOMPARE(run.endWith(SIGTERM), exitCode);
+        QCOMPARE(QFileInfo::exists(home.path() + "/Tavarel/BASEDADOS.FDB"), exitCode == 0);
     }
 
     // A killed run leaves its trace file; the next start removes it, but not the trace file

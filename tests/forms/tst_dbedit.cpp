@@ -79,7 +79,8 @@ private slots:
     void caseAppliesToField();
     void rowMoveDropsTypedText();
     void readOnlyDatasetRefusesTyping();
-    void emojiAtTheColumnLimitIsStoredWhole();
+    void characterAtTheColumnLimitIsStoredWhole_data();
+    void characterAtTheColumnLimitIsStoredWhole();
 
 private:
     double storedValor(int id);
@@ -299,26 +300,42 @@ void TestDBEdit::readOnlyDatasetRefusesTyping()
     QCOMPARE(m_items->state(), db::DatasetState::Browse);
 }
 
-// The edit takes as many characters as the column (VARCHAR(20) holds twenty, whatever
-// their size in bytes): an emoji in the last place is kept and stored whole; a character
-// after it is dropped.
-void TestDBEdit::emojiAtTheColumnLimitIsStoredWhole()
+void TestDBEdit::characterAtTheColumnLimitIsStoredWhole_data()
 {
+    QTest::addColumn<int>("letters");     // letters typed first
+    QTest::addColumn<QStringList>("keys"); // then keys, each with the text it carries
+    QTest::addColumn<QString>("stored");
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString accented = QStringLiteral("E\u0301"), flag = QStringLiteral("\U0001F1E7\U0001F1F7");
+    const QString joined = QStringLiteral("\U0001F469\u200D\U0001F4BB");
+    QTest::newRow("emoji, then more") << 19 << QStringList{emoji, "B", emoji} << QString(19, 'A') + emoji;
+    QTest::newRow("letter with a combining accent") << 18 << QStringList{"e\u0301", "B"} << QString(18, 'A') + accented;
+    QTest::newRow("letter with a combining accent, one place left") << 19 << QStringList{"e\u0301"} << QString(19, 'A');
+    QTest::newRow("flag, one place left") << 19 << QStringList{flag} << QString(19, 'A');
+    QTest::newRow("joined emoji") << 17 << QStringList{joined, "B"} << QString(17, 'A') + joined;
+    QTest::newRow("joined emoji, two places left") << 18 << QStringList{joined} << QString(18, 'A');
+}
+
+// The edit takes as many characters as the column (VARCHAR(20) holds twenty code points,
+// whatever their size in bytes): what the user sees as one character in the last places is
+// kept and stored whole, and one that would not fit whole is dropped whole.
+void TestDBEdit::characterAtTheColumnLimitIsStoredWhole()
+{
+    QFETCH(int, letters);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, stored);
     ScopedDialogScript script;
     ItemWindow &w = *m_window;
-    const QString emoji = QStringLiteral("\U0001F600");
-    const QString nineteen(19, QLatin1Char('A'));
-    selectAllAndType(w.nome, nineteen);
-    typing::sendKey(w.nome, Qt::Key_unknown, Qt::NoModifier, emoji);
-    typing::typeText(w.nome, QStringLiteral("B"));
-    typing::sendKey(w.nome, Qt::Key_unknown, Qt::NoModifier, emoji);
-    QCOMPARE(w.nome->text(), nineteen + emoji);
+    selectAllAndType(w.nome, QString(letters, QLatin1Char('A')));
+    for (const QString &key : keys)
+        typing::sendKey(w.nome, Qt::Key_unknown, Qt::NoModifier, key);
+    QCOMPARE(w.nome->text(), stored);
     QTest::mouseClick(w.salvar, Qt::LeftButton);
     QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join('\n')));
     db::ReadOnlyQuery q(&m_db->connection(), QStringLiteral("q"));
     q.setSql(QStringLiteral("SELECT NOME FROM ITEM WHERE ID=1"));
     q.open();
-    QCOMPARE(q.fieldByName(QStringLiteral("NOME"))->asString(), nineteen + emoji);
+    QCOMPARE(q.fieldByName(QStringLiteral("NOME"))->asString(), stored);
 }
 
 QTEST_MAIN(TestDBEdit)

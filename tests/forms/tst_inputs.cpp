@@ -232,6 +232,17 @@ void TestInputs::lengthLimitCountsCharacters_data()
     QTest::newRow("paste cut on whole characters") << 5 << "" << 0 << "ab" + e + "c" + e + "d" << "ab" + e + "c" + e;
     QTest::newRow("paste cut before an emoji") << 3 << "a" << 1 << "b" + e + e << "ab" + e;
     QTest::newRow("paste into the middle keeps the tail") << 4 << "ad" << 1 << "b" + e + "c" << "ab" + e + "d";
+    // What the user sees as one character goes whole or not at all.
+    const QString accented = QStringLiteral("e\u0301"), flag = QStringLiteral("\U0001F1E7\U0001F1F7");
+    const QString joined = QStringLiteral("\U0001F469\u200D\U0001F4BB"); // three code points, one picture
+    QTest::newRow("letter with a combining accent beyond") << 5 << "abcd" << 4 << accented << "abcd";
+    QTest::newRow("letter with a combining accent in the last places") << 6 << "abcd" << 4 << accented << "abcd" + accented;
+    QTest::newRow("accented letter pasted into the middle") << 5 << "abcd" << 2 << "x" + accented << "abxcd";
+    QTest::newRow("letter typed in front of an accent") << 4 << "abc\u0301" << 3 << "Z" << "abc\u0301";
+    QTest::newRow("flag beyond the limit") << 5 << "abcd" << 4 << flag << "abcd";
+    QTest::newRow("flag in the last places") << 6 << "abcd" << 4 << flag << "abcd" + flag;
+    QTest::newRow("joined emoji beyond the limit") << 5 << "abc" << 3 << joined << "abc";
+    QTest::newRow("plain letters up to the limit") << 5 << "abc" << 3 << "defg" << "abcde";
 }
 
 void TestInputs::lengthLimitCountsCharacters()
@@ -253,6 +264,7 @@ void TestInputs::lengthLimitCountsCharacters()
     QCOMPARE(edit.maxLength(), limit);
     for (int i = 0; i < edit.text().size(); ++i) // no half of a character anywhere
         QVERIFY(!edit.text()[i].isHighSurrogate() || (i + 1 < edit.text().size() && edit.text()[i + 1].isLowSurrogate()));
+    QVERIFY(edit.text().toUcs4().size() <= limit);
 }
 
 QTEST_MAIN(TestInputs)

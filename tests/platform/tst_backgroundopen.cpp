@@ -40,6 +40,8 @@ private slots:
     void longQueryIsCancelled();
     void refusalGoesToHandler();
     void closingTheConnectionLeavesNothingOnTheFile();
+    void endedReaderAttachmentIsMadeAgain_data();
+    void endedReaderAttachmentIsMadeAgain();
 
 private:
     void setQuery(db::Dataset &ds, int upTo);
@@ -204,6 +206,45 @@ void TestBackgroundOpen::closingTheConnectionLeavesNothingOnTheFile()
     m_nums->openInBackground();
     m_nums->waitForPendingOpen();
     QCOMPARE(m_nums->recordCount(), 3);
+}
+
+void TestBackgroundOpen::endedReaderAttachmentIsMadeAgain_data()
+{
+    QTest::addColumn<int>("upTo");
+    QTest::newRow("reader idle") << 3;
+    QTest::newRow("reader holding a cursor") << kRows;
+}
+
+// The engine ends the reader's attachment (as a shutdown or an administrator would): the
+// next background open works on a new one instead of failing until the program restarts.
+void TestBackgroundOpen::endedReaderAttachmentIsMadeAgain()
+{
+    QFETCH(int, upTo);
+    setQuery(*m_nums, upTo);
+    m_nums->openInBackground();
+    m_nums->waitForPendingOpen();
+    QCOMPARE(m_nums->active(), true);
+    db::Connection &c = m_db->connection();
+    auto otherAttachments = [&] {
+        QSqlQuery q(c.database());
+        const bool ok = q.exec(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                              "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                        && q.next();
+        return ok ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(otherAttachments(), 1);
+    c.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                             "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+
+    for (int n : {5, 6}) {
+        QStringList errors;
+        setQuery(*m_nums, n);
+        m_nums->openInBackground([&](const QString &e) { errors << e; });
+        m_nums->waitForPendingOpen();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(m_nums->recordCount(), n);
+        QCOMPARE(m_nums->fieldByName("ID")->asInteger(), n);
+    }
 }
 
 QTEST_MAIN(TestBackgroundOpen)

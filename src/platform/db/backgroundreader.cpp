@@ -54,6 +54,7 @@ public:
             return;
         auto result = std::make_unique<BackgroundReader::Result>();
         result->query = query;
+        bool connectedAgain = false;
         for (int attempt = 0; attempt < 2; ++attempt) {
             const int cancelsBefore = m_cancels.loadAcquire();
             result->rows.clear();
@@ -90,9 +91,18 @@ public:
                 return; // its cursor goes with q
             if (!ok) {
                 result->error = refusal(q->lastError());
+                q.reset();
                 // A cancel meant for the query before may have reached this one instead.
                 if (m_cancels.loadAcquire() != cancelsBefore)
                     continue;
+                // The engine may have ended this attachment (a shutdown, or someone ending
+                // it from outside): the query runs once more on a new one.
+                if (!connectedAgain && attachmentLost()) {
+                    connectedAgain = true;
+                    closeAll();
+                    --attempt;
+                    continue;
+                }
                 break;
             }
             result->more = !ended;
@@ -154,6 +164,15 @@ public:
     }
 
 private:
+    // True when the attachment no longer answers at all.
+    bool attachmentLost()
+    {
+        if (!m_db.isValid() || !m_db.isOpen())
+            return true;
+        QSqlQuery probe(m_db);
+        return !probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    }
+
     void ensureOpen()
     {
         if (m_db.isValid() && m_db.isOpen())

@@ -180,6 +180,15 @@ void Connection::withdraw(Dataset *dataset)
     m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), dataset), m_datasets.end());
 }
 
+namespace {
+// Why no lock folder would do; the first open says it.
+QString &engineFolderFailure()
+{
+    static QString failure;
+    return failure;
+}
+} // namespace
+
 void Connection::prepareEngineEnvironment()
 {
     static bool done = false;
@@ -188,9 +197,13 @@ void Connection::prepareEngineEnvironment()
     done = true;
     // The engine's default lock folder (/tmp/firebird) belongs to whoever created it first;
     // a folder of our own per user avoids "permission denied" on shared machines.
-    const QString folder = engineLockFolder();
-    removeLeftTraceFiles(folder);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    try {
+        const QString folder = engineLockFolder();
+        removeLeftTraceFiles(folder);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    } catch (const tavarel::Error &e) {
+        engineFolderFailure() = e.message();
+    }
 }
 
 void Connection::createEmptyDatabase(const QString &path, const QString &shownAs)
@@ -222,6 +235,8 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
 {
     close();
     prepareEngineEnvironment();
+    if (!engineFolderFailure().isEmpty())
+        throw tavarel::DatabaseError(engineFolderFailure());
     m_path = path;
     // Both the engine's client library and Qt's driver for it must be there.
     if (!fbclient().load())

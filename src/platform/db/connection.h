@@ -22,7 +22,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Points the engine's lock files at a per-user folder. Call before the first connection
-    // (main() does it first thing); later calls do nothing.
+    // (main() does it first thing); later calls do nothing. When no folder will do, every
+    // open raises DatabaseError saying why.
     static void prepareEngineEnvironment();
 
     // Opens the file. Given a schema builder and no file, first builds a new one (see

@@ -8,7 +8,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QTextBoundaryFinder>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,8 +33,9 @@ private:
 };
 
 // Keeps an edit's text within a number of characters (code points, as the database counts
-// them). A change that goes beyond loses the characters just put in front of the cursor,
-// each one whole: a character beyond UTF-16's first plane is never cut in half.
+// them). A change that goes beyond loses what was just put in front of the cursor, one
+// character as the user sees it at a time (a letter with its combining accent, a flag's
+// pair, emoji joined into one): never half of one, even when that leaves a place unused.
 class CharacterLimit : public QValidator {
 public:
     CharacterLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
@@ -42,12 +46,15 @@ public:
         int excess = int(input.toUcs4().size()) - m_limit;
         if (excess <= 0)
             return Acceptable;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, input);
         int cut = pos;
         while (excess > 0 && cut > 0) {
-            --cut;
-            if (cut > 0 && input[cut].isLowSurrogate() && input[cut - 1].isHighSurrogate())
-                --cut;
-            --excess;
+            // From inside a character (typed in front of an accent), only what lies before
+            // the cursor goes.
+            graphemes.setPosition(cut);
+            const int start = std::max(0, int(graphemes.toPreviousBoundary()));
+            excess -= int(QStringView(input).mid(start, cut - start).toUcs4().size());
+            cut = start;
         }
         if (excess > 0)
             return Invalid; // nothing typed to drop: refuse the change
