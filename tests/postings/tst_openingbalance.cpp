@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->EDdatalancar));
     }
 
+    void amountsAreReadAsTheAmountFieldsReadThem_data()
+    {
+        amountRows();
+        QTest::newRow("negative, half a cent") << "-1,005" << "tem mais de duas casas decimais" << 0.0;
+        QTest::newRow("the largest negative") << "-999999999999,99" << "" << -999999999999.99;
+    }
+    void amountsAreReadAsTheAmountFieldsReadThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(double, amount);
+        addAccount(1, "CARTEIRA");
+        loginAs(1);
+        chooseAccount(1);
+        TFRlancarsaldoinicial *w = FRlancarsaldoinicial;
+        showWindow(w);
+        ScopedDialogScript script;
+        post(w, QDate(2026, 1, 2), typed);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(script.errors().size(), 1);
+            QVERIFY2(script.errors().first().contains(refusal), qPrintable(script.errors().first()));
+            QVERIFY(script.messages().isEmpty());
+            QVERIFY(openingRows().isEmpty());
+            QVERIFY(cacheOf(1)["DATASALDOINICIAL"].isNull());
+            QVERIFY(w->Painellancar->isVisibleTo(w));
+            return;
+        }
+        QCOMPARE(script.errors(), QStringList());
+        QCOMPARE(script.messages(), QStringList{kPosted});
+        const QList<QVariantMap> rows = openingRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["ENTRADA"].toDouble() - rows[0]["SAIDA"].toDouble(), amount);
+        QCOMPARE(cacheOf(1)["SALDOINICIAL"].toDouble(), amount);
+        // The month totals add exactly what the row holds.
+        QCOMPARE(monthTotal("CARTEIRA", "ENTRADA").toDouble() - monthTotal("CARTEIRA", "SAIDA").toDouble(), amount);
+    }
+
     void badTextsWriteNothing_data()
     {
         QTest::addColumn<QString>("date");
