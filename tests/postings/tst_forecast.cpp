@@ -322,6 +322,41 @@ private slots:
         QCOMPARE(rows.last()[1].toDate(), QDate(2075, 12, 10));
     }
 
+    // A value the field refuses holds the focus; told once, however often the user then
+    // tries to leave it, until the text is changed.
+    void refusedValueIsToldOnce()
+    {
+        const QString told = QStringLiteral("O valor '%1' tem mais de duas casas decimais: digite no máximo os centavos.");
+        TFRlancarparcela *w = openWindow();
+        Input in;
+        in.plan = "DESPESAS FIXAS";
+        in.subPlan = "ALUGUEL";
+        in.value = "1,005";
+        ScopedDialogScript script;
+        type(w, in); // count, due date and history are clicked into after the value
+        click(w->BTgerar);
+        typing::sendKey(w->DBvalor, Qt::Key_Return);
+        typing::sendKey(w->DBvalor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        forms::flushDeferred();
+        QCOMPARE(script.errors(), QStringList{told.arg("1,005")});
+        QCOMPARE(script.beeps(), 5); // each later attempt
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->DBvalor));
+        QVERIFY(forecast().isEmpty());
+
+        // Another text is told again; a good one is taken.
+        typeInto(w->DBvalor, "2,005");
+        click(w->BTgerar);
+        QCOMPARE(script.errors(), (QStringList{told.arg("1,005"), told.arg("2,005")}));
+        typeInto(w->DBvalor, "2,05");
+        click(w->BTgerar);
+        QCOMPARE(script.errors().size(), 2);
+        const QList<QVariantList> rows = forecast();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0][2].toDouble(), 2.05);
+        QCOMPARE(rows[0][4].toString(), QString("DESPESAS FIXAS"));
+    }
+
     void keyFiltersOfValueAndCount_data()
     {
         QTest::addColumn<QString>("edit");
