@@ -28,4 +28,11 @@ public:
     using Error::Error;
 };
 
+// A refusal the user was already told of, given again to the same unchanged text: it stops
+// what asked, as the first did, but is not shown a second time (the error display beeps).
+class ToldError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace tavarel

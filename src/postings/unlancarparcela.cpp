@@ -21,6 +21,12 @@ namespace {
 // The ledger's HISTORICO holds 100 characters.
 const int kHistoricoMax = 100;
 
+// Fifty years of monthly instalments: more than any purchase is paid in, and few enough
+// that a forecast is generated and posted at once.
+const int kParcelasMax = 600;
+
+const QString kPreencha = QStringLiteral("Preencha todos os dados para poder Gerar a Previsão");
+
 void requery(db::Dataset *ds, const QStringList &lines)
 {
     ds->close();
@@ -36,6 +42,15 @@ QString historicoParcela(const QString &historico, int parcela, int total)
     const QString numero = QStringLiteral(" %1/%2").arg(parcela).arg(total);
     return historico.left(std::max(0, kHistoricoMax - int(numero.size()))) + numero;
 }
+
+// An instalment's value, read from the text its edit shows as typed money is read: to the
+// cent and within the largest amount (a row written by an earlier program may hold more).
+double valorParcela(const db::Field *field, const QVariant &value)
+{
+    return value.isNull() ? 0.0 : systext::strToAmount(field->editTextOf(value));
+}
+
+double valorParcela(const db::Field *field) { return valorParcela(field, field->value()); }
 
 // A masked date edit left blank still shows its separators.
 bool vazio(const DBEdit *edit, bool mascara = false)
@@ -192,8 +207,8 @@ void TFRlancarparcela::BTgerarClick()
     // first due date are read from the row.
     commitActiveControl();
     if (DBfornecedor->displayText().isEmpty() || vazio(DBparcela) || vazio(DBvencimento, true)
-        || vazio(DBhistorico)) {
-        dialogs::showMessage(QStringLiteral("Preencha todos os dados para poder Gerar a Previsão"));
+        || vazio(DBhistorico) || dm->ppacamposVALOR->isNull()) {
+        dialogs::showMessage(kPreencha);
         return;
     }
     if (!dm->ppa->isEmpty()) {
@@ -201,8 +216,20 @@ void TFRlancarparcela::BTgerarClick()
         return;
     }
     const int n = systext::strToInt(DBparcela->text());
+    if (n < 1 || n > kParcelasMax) {
+        dialogs::showMessage(QStringLiteral("O Nr. de Parcelas tem que ser de 1 a %1 (%2 anos de parcelas mensais)")
+                                 .arg(kParcelasMax)
+                                 .arg(kParcelasMax / 12));
+        return;
+    }
     const QDate primeiro = dm->ppacamposDATAVENCIMENTO->asDate();
-    const double valor = dm->ppacamposVALOR->asFloat();
+    // An open payable of 0,00 would be listed by no window: a value that is not at least a
+    // cent, as the edit shows it, is as good as missing.
+    const double valor = valorParcela(dm->ppacamposVALOR);
+    if (valor <= 0) {
+        dialogs::showMessage(kPreencha);
+        return;
+    }
     {
         // A forecast is generated whole or not at all.
         db::WriteScope scope(dm->Datamodule1);
@@ -230,6 +257,13 @@ void TFRlancarparcela::BTlancarClick()
     db::Dataset *ppa = dm->ppa;
     if (ppa->isEmpty())
         return;
+    // A forecast kept from before may hold instalments that would post as payables of 0,00.
+    for (int i = 0; i < ppa->recordCount(); ++i) {
+        if (valorParcela(dm->ppaVALOR, ppa->valueAt(i, dm->ppaVALOR)) <= 0) {
+            dialogs::showMessage(QStringLiteral("A previsão tem parcela sem valor: exclua a previsão e gere outra"));
+            return;
+        }
+    }
     if (dialogs::askYesNo(QStringLiteral("Esta previsão será lançada como DESPESAS no FINANCEIRO. Deseja continuar?"))) {
         abrirprevisao();
         const int total = ppa->recordCount();
@@ -247,7 +281,7 @@ void TFRlancarparcela::BTlancarClick()
                 dm->caixaDATACAIXA->setAsDate(dm->ppaDATAVENCIMENTO->asDate());
                 dm->caixaPLANODECONTAS->setAsString(dm->ppaPLANODECONTAS->asString());
                 dm->caixaPLANODECONTAS2->setAsString(dm->ppaPLANODECONTAS2->asString());
-                dm->caixaSAIDA->setAsFloat(dm->ppaVALOR->asFloat());
+                dm->caixaSAIDA->setAsFloat(valorParcela(dm->ppaVALOR));
                 dm->caixaENTRADA->setAsFloat(0);
                 dm->caixaTIPOLANCAMENTO->setAsString(QStringLiteral("C"));
                 dm->caixaPAGAMENTO->setAsString(QStringLiteral("N"));

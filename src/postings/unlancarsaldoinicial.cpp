@@ -156,7 +156,8 @@ void TFRlancarsaldoinicial::BTlancarClick()
         dialogs::showMessage(QStringLiteral("Escolha uma data anterior ao primeiro lançamento"));
         return;
     }
-    const double valor = systext::strToFloat(EDvalorlancar->text());
+    // Read as every amount field reads typed money: cents at most, within the largest amount.
+    const double valor = systext::strToAmount(EDvalorlancar->text());
 
     {
         // The posting and the account's cached balance change together.

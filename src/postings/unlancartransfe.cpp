@@ -138,7 +138,8 @@ void TFRlancartransfe::DBcontasaidaExit() { escolherconta2(); }
 
 void TFRlancartransfe::btnovoClick()
 {
-    const double valor = systext::strToFloat(EDvalor->text());
+    // Read as every amount field reads typed money: cents at most, within the largest amount.
+    const double valor = systext::strToAmount(EDvalor->text());
     const QString saida = DBcontasaida->displayText();
     const QString entrada = DBcontaentrada->displayText();
     if (!(valor > 0 && !saida.isEmpty() && !entrada.isEmpty())) {

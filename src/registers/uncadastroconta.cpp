@@ -2,6 +2,7 @@
 
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
+#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "postings/unlancarsaldoinicial.h"
@@ -167,9 +168,16 @@ void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }
 // changed account still being typed, the window would write that unsaved row along with it.
 void TFRcadastroconta::Panel3Click()
 {
+    // The opening balance belongs to a saved account: say why the window does not open.
     db::Dataset *contas = DataModule1->contas;
-    if (!hasRow(contas) || contas->state() != db::DatasetState::Browse)
+    if (contas->state() == db::DatasetState::Insert || contas->state() == db::DatasetState::Edit) {
+        dialogs::showMessage(QStringLiteral("Salve ou cancele a conta antes de lançar o Saldo Inicial"));
         return;
+    }
+    if (!hasRow(contas)) {
+        dialogs::showMessage(QStringLiteral("Cadastre uma conta antes de lançar o Saldo Inicial"));
+        return;
+    }
     FRlancarsaldoinicial->showModal();
 }
 

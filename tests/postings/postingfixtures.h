@@ -160,6 +160,37 @@ inline QList<int> heldIds()
     return ids;
 }
 
+// Typed amounts and how every window that reads money takes them: the largest amount to the
+// cent, nothing past it, nothing below the cent (the ledger's month totals keep four decimals,
+// and a row they do not add exactly breaks every balance built from them).
+inline void amountRows()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // part of the error shown; empty: taken
+    QTest::addColumn<double>("amount");
+    const QString tooLarge = QStringLiteral("passa do maior valor aceito, 999.999.999.999,99");
+    const QString decimals = QStringLiteral("tem mais de duas casas decimais");
+    QTest::newRow("a cent") << "0,01" << "" << 0.01;
+    QTest::newRow("the largest amount") << "999999999999,99" << "" << 999999999999.99;
+    QTest::newRow("a trillion") << "1000000000000" << tooLarge << 0.0;
+    QTest::newRow("ten to the 15th") << "1000000000000000" << tooLarge << 0.0;
+    QTest::newRow("ten to the 18th") << "1000000000000000000" << tooLarge << 0.0;
+    QTest::newRow("cents a double cannot hold") << "12345678901234567,89" << tooLarge << 0.0;
+    QTest::newRow("half a cent") << "1,005" << decimals << 0.0;
+    QTest::newRow("nine decimals") << "1,123456789" << decimals << 0.0;
+}
+
+// The month totals the database keeps for an account's rows: one column summed.
+inline QVariant monthTotal(const QString &conta, const QString &column)
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
+    q.setSql(QStringLiteral("SELECT SUM(%1) AS TOTAL FROM CAIXAMES WHERE CONTA = %2").arg(column, sqlText(conta)));
+    q.open();
+    const QVariant total = q.fieldByName(QStringLiteral("TOTAL"))->value();
+    q.close();
+    return total;
+}
+
 // The four posting windows, by the kind they post.
 inline PostingWindow *postingWindow(const QString &kind)
 {

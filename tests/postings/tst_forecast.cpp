@@ -209,7 +209,7 @@ private slots:
         QTest::newRow("count") << "count" << true;
         QTest::newRow("first due date") << "firstDue" << true;
         QTest::newRow("history") << "history" << true;
-        QTest::newRow("value: instalments of 0") << "value" << false;
+        QTest::newRow("value") << "value" << true;
         QTest::newRow("plan: not required") << "plan" << false;
     }
     void incompleteInputIsRefused()
@@ -226,7 +226,135 @@ private slots:
         const QList<QVariantList> rows = forecast();
         QCOMPARE(rows.size(), refused ? 0 : 3);
         if (!refused)
-            QCOMPARE(rows[2][2].toDouble(), missing == "value" ? 0.0 : 150.0);
+            QCOMPARE(rows[2][2].toDouble(), 150.0);
+    }
+
+    // An open payable of 0,00 is listed by no window: no instalment of it is generated,
+    // whether typed, or kept in the input row below the cent from an earlier program.
+    void instalmentsOfZeroAreRefused_data()
+    {
+        QTest::addColumn<QVariant>("kept"); // the input row's value when the window opens
+        QTest::addColumn<QString>("typed");  // empty: the value edit is left as it is
+        QTest::newRow("typed 0") << QVariant() << "0";
+        QTest::newRow("typed 0,00") << QVariant() << "0,00";
+        QTest::newRow("kept below a cent") << QVariant(0.004) << "";
+        QTest::newRow("kept 0 typed over by 0,0") << QVariant(0.0) << "0,0";
+    }
+    void instalmentsOfZeroAreRefused()
+    {
+        QFETCH(QVariant, kept);
+        QFETCH(QString, typed);
+        if (!kept.isNull())
+            DataModule1->Datamodule1.execute(QStringLiteral("UPDATE PPACAMPOS SET VALOR = %1").arg(kept.toDouble()));
+        TFRlancarparcela *w = openWindow();
+        Input in;
+        in.value = typed;
+        QCOMPARE(generate(w, in), QStringList{kFill});
+        QVERIFY(forecast().isEmpty());
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    }
+
+    // A forecast kept from an earlier program posts whole cents, and none of 0,00.
+    void keptForecastPostsWholeCentsOnly_data()
+    {
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<double>("posted"); // 0: refused
+        QTest::newRow("zero") << 0.0 << 0.0;
+        QTest::newRow("below a cent") << 0.004 << 0.0;
+        QTest::newRow("nine decimals") << 1.123456789 << 1.12;
+    }
+    void keptForecastPostsWholeCentsOnly()
+    {
+        QFETCH(double, kept);
+        QFETCH(double, posted);
+        for (int i = 1; i <= 2; ++i)
+            DataModule1->Datamodule1.execute(
+                QStringLiteral("INSERT INTO PPA (ID_PPA, PARCELA, DATAVENCIMENTO, VALOR, NOME, HISTORICO) "
+                               "VALUES (%1, %1, '2026-0%1-10', %2, 'LOJA DO ZE', 'MESA')")
+                    .arg(i)
+                    .arg(kept, 0, 'g', 17));
+        TFRlancarparcela *w = openWindow();
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 2);
+        ScopedDialogScript script;
+        script.answer(true);
+        click(w->BTlancar);
+        QCOMPARE(script.errors(), QStringList());
+        if (posted == 0) {
+            QCOMPARE(script.messages(), QStringList{"A previsão tem parcela sem valor: exclua a previsão e gere outra"});
+            QVERIFY(script.questions().isEmpty());
+            QVERIFY(dbRows().isEmpty());
+            QCOMPARE(forecast().size(), 2);
+            return;
+        }
+        QCOMPARE(script.messages(), QStringList{kPosted});
+        const QList<QVariantMap> rows = dbRows();
+        QCOMPARE(rows.size(), 2);
+        for (const QVariantMap &r : rows)
+            QCOMPARE(r["SAIDA"].toDouble(), posted);
+    }
+
+    void instalmentCountHasALimit_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("none") << "0" << true;
+        QTest::newRow("fifty years") << "600" << false;
+        QTest::newRow("a month past fifty years") << "601" << true;
+        QTest::newRow("99999") << "99999" << true;
+    }
+    void instalmentCountHasALimit()
+    {
+        QFETCH(QString, count);
+        QFETCH(bool, refused);
+        TFRlancarparcela *w = openWindow();
+        Input in;
+        in.count = count;
+        const QStringList shown = generate(w, in);
+        if (refused) {
+            QCOMPARE(shown, QStringList{"O Nr. de Parcelas tem que ser de 1 a 600 (50 anos de parcelas mensais)"});
+            QVERIFY(forecast().isEmpty());
+            return;
+        }
+        QCOMPARE(shown, QStringList());
+        const QList<QVariantList> rows = forecast();
+        QCOMPARE(rows.size(), 600);
+        QCOMPARE(rows.last()[0].toInt(), 600);
+        QCOMPARE(rows.last()[1].toDate(), QDate(2075, 12, 10));
+    }
+
+    // A value the field refuses holds the focus; told once, however often the user then
+    // tries to leave it, until the text is changed.
+    void refusedValueIsToldOnce()
+    {
+        const QString told = QStringLiteral("O valor '%1' tem mais de duas casas decimais: digite no máximo os centavos.");
+        TFRlancarparcela *w = openWindow();
+        Input in;
+        in.plan = "DESPESAS FIXAS";
+        in.subPlan = "ALUGUEL";
+        in.value = "1,005";
+        ScopedDialogScript script;
+        type(w, in); // count, due date and history are clicked into after the value
+        click(w->BTgerar);
+        typing::sendKey(w->DBvalor, Qt::Key_Return);
+        typing::sendKey(w->DBvalor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        forms::flushDeferred();
+        QCOMPARE(script.errors(), QStringList{told.arg("1,005")});
+        QCOMPARE(script.beeps(), 5); // each later attempt
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->DBvalor));
+        QVERIFY(forecast().isEmpty());
+
+        // Another text is told again; a good one is taken.
+        typeInto(w->DBvalor, "2,005");
+        click(w->BTgerar);
+        QCOMPARE(script.errors(), (QStringList{told.arg("1,005"), told.arg("2,005")}));
+        typeInto(w->DBvalor, "2,05");
+        click(w->BTgerar);
+        QCOMPARE(script.errors().size(), 2);
+        const QList<QVariantList> rows = forecast();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0][2].toDouble(), 2.05);
+        QCOMPARE(rows[0][4].toString(), QString("DESPESAS FIXAS"));
     }
 
     void keyFiltersOfValueAndCount_data()

@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->EDdatalancar));
     }
 
+    void amountsAreReadAsTheAmountFieldsReadThem_data()
+    {
+        amountRows();
+        QTest::newRow("negative, half a cent") << "-1,005" << "tem mais de duas casas decimais" << 0.0;
+        QTest::newRow("the largest negative") << "-999999999999,99" << "" << -999999999999.99;
+    }
+    void amountsAreReadAsTheAmountFieldsReadThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(double, amount);
+        addAccount(1, "CARTEIRA");
+        loginAs(1);
+        chooseAccount(1);
+        TFRlancarsaldoinicial *w = FRlancarsaldoinicial;
+        showWindow(w);
+        ScopedDialogScript script;
+        post(w, QDate(2026, 1, 2), typed);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(script.errors().size(), 1);
+            QVERIFY2(script.errors().first().contains(refusal), qPrintable(script.errors().first()));
+            QVERIFY(script.messages().isEmpty());
+            QVERIFY(openingRows().isEmpty());
+            QVERIFY(cacheOf(1)["DATASALDOINICIAL"].isNull());
+            QVERIFY(w->Painellancar->isVisibleTo(w));
+            return;
+        }
+        QCOMPARE(script.errors(), QStringList());
+        QCOMPARE(script.messages(), QStringList{kPosted});
+        const QList<QVariantMap> rows = openingRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["ENTRADA"].toDouble() - rows[0]["SAIDA"].toDouble(), amount);
+        QCOMPARE(cacheOf(1)["SALDOINICIAL"].toDouble(), amount);
+        // The month totals add exactly what the row holds.
+        QCOMPARE(monthTotal("CARTEIRA", "ENTRADA").toDouble() - monthTotal("CARTEIRA", "SAIDA").toDouble(), amount);
+    }
+
     void badTextsWriteNothing_data()
     {
         QTest::addColumn<QString>("date");
@@ -281,19 +318,45 @@ private slots:
         QCOMPARE(DataModule1->contas->state(), db::DatasetState::Browse);
     }
 
+    // The register opens the window only on a saved account, and says why otherwise.
+    void registerOpensItOnlyForASavedAccount_data()
+    {
+        QTest::addColumn<bool>("anAccount");
+        QTest::addColumn<QString>("pending"); // the register's button pressed before
+        QTest::addColumn<QString>("message");
+        const QString save = QStringLiteral("Salve ou cancele a conta antes de lançar o Saldo Inicial");
+        const QString none = QStringLiteral("Cadastre uma conta antes de lançar o Saldo Inicial");
+        QTest::newRow("new account being typed") << true << "btnovo" << save;
+        QTest::newRow("account being changed") << true << "btalterar" << save;
+        QTest::newRow("first account being typed") << false << "btnovo" << save;
+        QTest::newRow("no account") << false << "" << none;
+    }
     void registerOpensItOnlyForASavedAccount()
     {
-        addAccount(1, "CARTEIRA");
+        QFETCH(bool, anAccount);
+        QFETCH(QString, pending);
+        QFETCH(QString, message);
+        if (anAccount)
+            addAccount(1, "CARTEIRA");
         TFRcadastroconta *register_ = FRcadastroconta;
         showWindow(register_);
-        click(register_->btnovo); // a new account being typed
+        if (!pending.isEmpty())
+            click(register_->findChild<QWidget *>(pending));
         ScopedDialogScript script;
         click(register_->Panel3);
-        QVERIFY(script.events().isEmpty());
-        click(register_->btcancelar);
+        QCOMPARE(script.messages(), QStringList{message});
+        QVERIFY(script.texts(ScopedDialogScript::Kind::Modal).isEmpty());
+        if (pending.isEmpty())
+            return;
+        // Once the account is saved the window opens on it.
+        script.clear();
+        typeInto(register_->DBnomeconta, "BANCO");
+        click(register_->btsalvar);
         script.drive([](QDialog *d) { d->close(); });
         click(register_->Panel3);
+        QVERIFY(script.messages().isEmpty());
         QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 1);
+        QCOMPARE(FRlancarsaldoinicial->DBEdit1->text(), QString("BANCO"));
     }
 };
 

@@ -218,6 +218,39 @@ private slots:
         QVERIFY(ledger().isEmpty());
     }
 
+    void amountsAreReadAsTheAmountFieldsReadThem_data() { amountRows(); }
+    void amountsAreReadAsTheAmountFieldsReadThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(double, amount);
+        addAccount(1, "CARTEIRA");
+        addAccount(2, "BANCO");
+        TFRlancartransfe *w = openTransfer();
+        fill(w, "BANCO", typed, "05/03/26");
+        QCOMPARE(w->EDvalor->text(), typed);
+        ScopedDialogScript script;
+        script.answer(true);
+        click(w->btnovo);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(script.errors().size(), 1);
+            QVERIFY2(script.errors().first().contains(refusal), qPrintable(script.errors().first()));
+            QVERIFY(script.questions().isEmpty());
+            QVERIFY(ledger().isEmpty());
+            QCOMPARE(w->EDvalor->text(), typed); // left to be corrected
+            return;
+        }
+        QCOMPARE(script.errors(), QStringList());
+        QCOMPARE(script.messages(), QStringList{kDone});
+        const QList<QVariantMap> rows = ledger();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]["SAIDA"].toDouble(), amount);
+        QCOMPARE(rows[1]["ENTRADA"].toDouble(), amount);
+        // The month totals add exactly what the legs hold.
+        QCOMPARE(monthTotal("CARTEIRA", "SAIDA").toDouble(), amount);
+        QCOMPARE(monthTotal("BANCO", "ENTRADA").toDouble(), amount);
+    }
+
     void answeringNoOrABadDateWritesNothing_data()
     {
         QTest::addColumn<bool>("yes");

@@ -26,6 +26,9 @@ bool runGuarded(const std::function<void()> &handler)
     try {
         handler();
         return true;
+    } catch (const tavarel::ToldError &) {
+        beep();
+        return false;
     } catch (...) {
         failure = std::current_exception();
     }

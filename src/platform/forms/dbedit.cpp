@@ -5,13 +5,17 @@
 #include "db/field.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
+#include "error.h"
 
 #include <QFocusEvent>
 
 DBEdit::DBEdit(QWidget *parent) : Edit(parent)
 {
     forms::watchFocus(this); // a leave by Tab or click hands the text over too
-    connect(this, &QLineEdit::textEdited, this, [this] { typed(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_told = false;
+        typed();
+    });
 }
 
 DBEdit *DBEdit::create(QWidget *parent, const QString &name, db::DataSource *source,
@@ -148,6 +152,7 @@ void DBEdit::reload()
 {
     const bool wasTyped = m_typed;
     m_typed = false;
+    m_told = false;
     const db::Field *f = field();
     applyMask(f);
     setMaxLength(f && f->type() == db::FieldType::Text && f->size() > 0 && inputMask().isEmpty()
@@ -202,7 +207,19 @@ void DBEdit::commit()
         }
         m_startingEdit = false;
     }
-    f->setAsString(textForField()); // raises with the text left as typed
+    const QString text = textForField();
+    try {
+        f->setAsString(text); // raises with the text left as typed
+    } catch (const tavarel::ConversionError &e) {
+        // Leaving by Tab, a click, the Enter move or a button all ask again; the same text
+        // is told once.
+        if (m_told && m_refused == text)
+            throw tavarel::ToldError(e.message());
+        m_told = true;
+        m_refused = text;
+        throw;
+    }
+    m_told = false;
     reload();
 }
 

@@ -32,7 +32,9 @@ public:
     db::Field *field() const;
 
     // Hands the typed text to the field (ConversionError when the field refuses it; the
-    // text stays as typed). Does nothing when nothing was typed since the last load.
+    // text stays as typed). Does nothing when nothing was typed since the last load. The
+    // same unchanged text refused again raises tavarel::ToldError: every later attempt to
+    // leave the edit is stopped as the first was, without telling the user again.
     void commit() override;
     // Whether typed text is waiting to reach the field.
     bool hasTypedText() const { return m_typed; }
@@ -61,4 +63,7 @@ private:
     QString m_shown; // the text last loaded from the field
     QString m_maskOf; // the edit mask the input mask was made from
     bool m_dateMask = false;
+    // The text the field last refused, while it stands unchanged: the user was told once.
+    QString m_refused;
+    bool m_told = false;
 };
