@@ -115,6 +115,8 @@ void TFRcadastrousuario::btnovoClick()
 {
     restaura();
     DataModule1->usuarios->insert();
+    // The company is not chosen here: a new user works for the company of whoever adds it.
+    DataModule1->usuariosCODIGOEMPRESA->setAsInteger(DataModule1->loggedInCompany());
     DBusuario->setFocus();
 }
 

@@ -173,6 +173,7 @@ void TFRusuario::acessar()
 {
     if (EDusuario->text() == DataModule1->usuariosUSUARIO->asString()
         && EDsenha->text() == DataModule1->usuariosSENHA->asString()) {
+        DataModule1->noteLogin();
         FRprincipal->showModal();
         hide();
         return;
