@@ -182,8 +182,8 @@ void TFRcadastrousuario::btexcluirClick()
     db::Dataset *usuarios = DataModule1->usuarios;
     if (!hasRow(usuarios))
         return;
-    // Without a user nobody could log in again; the logged-in user would lose the
-    // company the postings carry and the way back in.
+    // Without a user nobody could log in again; without their own row the user at work
+    // would find no way back in at the next start.
     if (users::count(DataModule1->Datamodule1) <= 1) {
         dialogs::showMessage(QStringLiteral("Não é possível excluir o único usuário do sistema!"));
         return;
