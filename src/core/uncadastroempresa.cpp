@@ -2,6 +2,7 @@
 
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
+#include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "registers/registerwindow.h"
@@ -76,11 +77,18 @@ void TFRcadastroempresa::btalterarClick()
     DBfantasia->setFocus();
 }
 
-// Nothing is checked before the write: a refusal (a company without a name) is shown by the
-// default error display, and the window stays in edit mode with the row still pending.
+// A company without a name is refused here (the database takes an empty text for one);
+// any other refusal is shown by the default error display. Either way the window stays in
+// edit mode with the row still pending.
 void TFRcadastroempresa::btsalvarClick()
 {
     db::Dataset *empresas = DataModule1->empresas;
+    DBfantasia->commit();
+    if (DataModule1->empresasNOMELOJA->asString().trimmed().isEmpty()) {
+        dialogs::showMessage(QStringLiteral("Digite o nome da empresa!"));
+        DBfantasia->setFocus();
+        return;
+    }
     empresas->edit();
     empresas->post();
     empresas->applyUpdates();

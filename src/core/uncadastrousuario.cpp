@@ -2,6 +2,7 @@
 
 #include "core/unconsultausuario.h"
 #include "data/undatamodule1.h"
+#include "data/users.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
 #include "error.h"
@@ -115,6 +116,8 @@ void TFRcadastrousuario::btnovoClick()
 {
     restaura();
     DataModule1->usuarios->insert();
+    // The company is not chosen here: a new user works for the company of whoever adds it.
+    DataModule1->usuariosCODIGOEMPRESA->setAsInteger(DataModule1->loggedInCompany());
     DBusuario->setFocus();
 }
 
@@ -128,8 +131,42 @@ void TFRcadastrousuario::btalterarClick()
     DBusuario->setFocus();
 }
 
+// A user the login could never admit, or one whose name another user already answers to
+// (the login would find only one of the two), is refused before the write; the window stays
+// in edit mode with everything typed, on the edit to correct.
+bool TFRcadastrousuario::validar()
+{
+    DBusuario->commit();
+    DBsenha->commit();
+    db::Dataset *usuarios = DataModule1->usuarios;
+    const QString typed = DataModule1->usuariosUSUARIO->asString();
+    const QString name = users::loginName(typed);
+    QString refusal;
+    DBEdit *wrong = DBusuario;
+    if (name.isEmpty()) {
+        refusal = QStringLiteral("Digite o nome do usuário!");
+    } else if (DataModule1->usuariosSENHA->asString().isEmpty()) {
+        refusal = QStringLiteral("Digite a senha do usuário!");
+        wrong = DBsenha;
+    } else if (users::nameTaken(DataModule1->Datamodule1, name, DataModule1->usuariosCODIGO->value())) {
+        refusal = QStringLiteral("Já existe um usuário com o nome \"%1\"! Escolha outro nome.").arg(name);
+    }
+    if (!refusal.isEmpty()) {
+        dialogs::showMessage(refusal);
+        wrong->setFocus();
+        return false;
+    }
+    if (typed != name) { // kept as the login compares it
+        usuarios->edit();
+        DataModule1->usuariosUSUARIO->setAsString(name);
+    }
+    return true;
+}
+
 void TFRcadastrousuario::btsalvarClick()
 {
+    if (!validar())
+        return;
     gravar();
     restaura();
 }
@@ -145,6 +182,17 @@ void TFRcadastrousuario::btexcluirClick()
     db::Dataset *usuarios = DataModule1->usuarios;
     if (!hasRow(usuarios))
         return;
+    // Without a user nobody could log in again; without their own row the user at work
+    // would find no way back in at the next start.
+    if (users::count(DataModule1->Datamodule1) <= 1) {
+        dialogs::showMessage(QStringLiteral("Não é possível excluir o único usuário do sistema!"));
+        return;
+    }
+    if (!DataModule1->usuariosCODIGO->isNull()
+        && DataModule1->usuariosCODIGO->asInteger() == DataModule1->loggedInUser()) {
+        dialogs::showMessage(QStringLiteral("Não é possível excluir o usuário que está usando o sistema!"));
+        return;
+    }
     usuarios->remove();
     usuarios->applyUpdates();
 }

@@ -46,6 +46,7 @@ private:
     void estadoinicial();
     void restaura();
     void gravar();
+    bool validar();
 
     RecordModes m_modes;
 };

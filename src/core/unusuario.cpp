@@ -2,6 +2,8 @@
 
 #include "core/UNprincipal.h"
 #include "data/undatamodule1.h"
+#include "data/users.h"
+#include "db/dataset.h"
 #include "forms/buttons.h"
 #include "forms/edits.h"
 #include "forms/focusflow.h"
@@ -154,9 +156,18 @@ void TFRusuario::FormShow()
     }
 }
 
+// Names are compared as the users register keeps them unique: lower case, without
+// surrounding blanks. The first row in the dataset's order (the newest user) wins.
 void TFRusuario::EDusuarioExit()
 {
-    DataModule1->usuarios->locate(QStringLiteral("USUARIO"), EDusuario->text());
+    db::Dataset *usuarios = DataModule1->usuarios;
+    const QString typed = users::loginName(EDusuario->text());
+    for (int row = 0; row < usuarios->recordCount(); ++row) {
+        if (users::loginName(usuarios->valueAt(row, DataModule1->usuariosUSUARIO).toString()) == typed) {
+            usuarios->moveTo(row);
+            return;
+        }
+    }
 }
 
 void TFRusuario::EDsenhaExit()
@@ -171,8 +182,11 @@ void TFRusuario::Panel3Click() { QApplication::quit(); }
 
 void TFRusuario::acessar()
 {
-    if (EDusuario->text() == DataModule1->usuariosUSUARIO->asString()
+    // An empty name is nobody: a user row left without a name never opens the program.
+    const QString name = users::loginName(EDusuario->text());
+    if (!name.isEmpty() && name == users::loginName(DataModule1->usuariosUSUARIO->asString())
         && EDsenha->text() == DataModule1->usuariosSENHA->asString()) {
+        DataModule1->noteLogin();
         FRprincipal->showModal();
         hide();
         return;

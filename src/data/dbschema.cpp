@@ -1,6 +1,7 @@
 #include "data/dbschema.h"
 
 #include "data/ledgertotals.h"
+#include "data/users.h"
 
 #include "error.h"
 
@@ -101,6 +102,15 @@ void createCaixaIdTrigger(db::Connection &connection)
         "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEW.ID_CAIXA; END"));
 }
 
+// The user of the first start, "lumio"/"lumio" of company 1.
+void insertStartingUser(db::Connection &connection)
+{
+    connection.execute(QStringLiteral(
+        "INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, CODIGOEMPRESA, EMPRESA) "
+        "VALUES (GEN_ID(GEN_USUARIO_ID, 1), 'lumio', 'lumio', 1, "
+        "(SELECT NOMELOJA FROM EMPRESAS WHERE CODIGOLOJA = 1))"));
+}
+
 QStringList generators()
 {
     QStringList list;
@@ -176,11 +186,20 @@ static void keepCaixaIdOnUpdates(db::Connection &connection)
     connection.execute(QStringLiteral("UPDATE CAIXA SET ID = ID_CAIXA WHERE ID IS NULL"));
 }
 
+// Nobody can log in to a file without users (nor is an empty name admitted): such a file
+// gets the user of the first start back.
+static void restoreStartingUser(db::Connection &connection)
+{
+    if (users::count(connection) == 0)
+        insertStartingUser(connection);
+}
+
 void upgrade(db::Connection &connection)
 {
     addMissingIndexes(connection);
     keepCaixaIdOnUpdates(connection);
     ledgertotals::addIfMissing(connection);
+    restoreStartingUser(connection);
 }
 
 QStringList missingObjects(db::Connection &connection)
@@ -258,9 +277,7 @@ void build(db::Connection &connection)
     connection.execute(QStringLiteral(
         "INSERT INTO EMPRESAS (CODIGOLOJA, NOMELOJA, PADRAO) "
         "VALUES (GEN_ID(GEN_EMPRESAS_ID, 1), 'MINHA EMPRESA', 'S')"));
-    connection.execute(QStringLiteral(
-        "INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, CODIGOEMPRESA, EMPRESA) "
-        "VALUES (GEN_ID(GEN_USUARIO_ID, 1), 'lumio', 'lumio', 1, 'MINHA EMPRESA')"));
+    insertStartingUser(connection);
     connection.execute(QStringLiteral("INSERT INTO PPACAMPOS (ID_PPACAMPOS) VALUES (1)"));
 }
 

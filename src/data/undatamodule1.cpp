@@ -94,6 +94,14 @@ void TDataModule1::reopen()
             o.dataset->moveTo(o.row);
 }
 
+void TDataModule1::noteLogin()
+{
+    m_loggedInUser = usuariosCODIGO->isNull() ? -1 : usuariosCODIGO->asInteger();
+    // Company codes come from a generator that starts at 1: 0 is no company.
+    const int company = usuariosCODIGOEMPRESA->asInteger();
+    m_loggedInCompany = company > 0 ? company : 1;
+}
+
 void TDataModule1::createDatasets()
 {
 #define DATASET(ds, tbl, key)                                                                    \

@@ -32,6 +32,14 @@ public:
 
     QList<db::Dataset *> datasets() const { return m_datasets; }
 
+    // The logged-in user. The users windows move the current row of `usuarios` as they list
+    // and pick users, so the login notes who came in here: the postings carry this user's
+    // company whatever row those windows leave current.
+    void noteLogin(); // the current row of `usuarios` has just been admitted
+    int loggedInUser() const { return m_loggedInUser; } // its CODIGO; -1 before a login
+    // Its company; the starting company 1 before a login, or for a user without one.
+    int loggedInCompany() const { return m_loggedInCompany; }
+
     // The backup copies the database file with nothing open on it: every dataset, every
     // query of the windows and the connection close. The module's datasets that were open
     // are noted with their current row.
@@ -50,6 +58,8 @@ private:
         int row;
     };
     QList<OpenDataset> m_openAtRelease;
+    int m_loggedInUser = -1;
+    int m_loggedInCompany = 1;
 };
 
 extern TDataModule1 *DataModule1;

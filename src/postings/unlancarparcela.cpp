@@ -267,7 +267,7 @@ void TFRlancarparcela::BTlancarClick()
     if (dialogs::askYesNo(QStringLiteral("Esta previsão será lançada como DESPESAS no FINANCEIRO. Deseja continuar?"))) {
         abrirprevisao();
         const int total = ppa->recordCount();
-        const int empresa = dm->usuariosCODIGOEMPRESA->asInteger();
+        const int empresa = dm->loggedInCompany();
         {
             // Every instalment and the clearing of the forecast commit together: a failure
             // leaves neither a part of the payables nor a forecast that would post them twice.

@@ -17,7 +17,7 @@ TFRlancarsaldoinicial *FRlancarsaldoinicial = nullptr;
 namespace {
 
 int codigoConta() { return DataModule1->contasCODIGOCONTA->asInteger(); }
-int empresaUsuario() { return DataModule1->usuariosCODIGOEMPRESA->asInteger(); }
+int empresaUsuario() { return DataModule1->loggedInCompany(); }
 
 // The note under both panels.
 void addNote(QWidget *panel, int y)

@@ -182,7 +182,7 @@ void TFRlancartransfe::lancarperna(const QString &conta, double entrada, double 
     dm->caixaHISTORICO->setAsString(historico);
     dm->caixaTIPOLANCAMENTO->setAsString(QStringLiteral("T"));
     dm->caixaPAGAMENTO->setAsString(QStringLiteral("S"));
-    dm->caixaCODIGOEMPRESA->setAsInteger(dm->usuariosCODIGOEMPRESA->asInteger());
+    dm->caixaCODIGOEMPRESA->setAsInteger(dm->loggedInCompany());
     if (entrada > 0)
         dm->caixaID_CAIXA2->setAsInteger(idsaida);
     dm->caixa->post();

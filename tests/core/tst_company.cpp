@@ -110,10 +110,9 @@ private slots:
         open(w);
         QCOMPARE(w->DBfantasia->text(), QString());
         w->btalterar->click();
-        w->btsalvar->click(); // no name: the database refuses the row
-        QCOMPARE(script.errors().size(), 1);
-        QVERIFY2(script.errors().first().contains("NOMELOJA"), qPrintable(script.errors().first()));
-        QVERIFY(script.messages().isEmpty());
+        w->btsalvar->click(); // no name: refused
+        QCOMPARE(script.messages(), QStringList{"Digite o nome da empresa!"});
+        QVERIFY(script.errors().isEmpty());
         QVERIFY(inEditMode(w));
         QCOMPARE(DataModule1->empresas->state(), db::DatasetState::Insert);
         QCOMPARE(storedCompanies(), QStringList());
@@ -124,7 +123,38 @@ private slots:
         // The key comes from the generator, past the starting row's.
         QCOMPARE(storedCompanies(), QStringList{"2|LOJA NOVA|<null>|<null>|<null>"});
         QCOMPARE(w->DBcodigo->text(), QString("2"));
-        QCOMPARE(script.errors().size(), 1);
+        QCOMPARE(script.messages().size(), 1);
+    }
+
+    // The database takes an empty text for a name; the window refuses it and keeps what was
+    // typed in the other edits, so that typing the name saves the whole change.
+    void companyWithoutANameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name cleared") << "";
+        QTest::newRow("name of blanks") << "   ";
+    }
+    void companyWithoutANameIsRefused()
+    {
+        QFETCH(QString, name);
+        ScopedDialogScript script;
+        open(w);
+        w->btalterar->click();
+        typeInto(w->DBendereco, "rua nova, 5");
+        typeInto(w->DBfantasia, name);
+        w->btsalvar->click();
+        QCOMPARE(script.messages(), QStringList{"Digite o nome da empresa!"});
+        QVERIFY(script.errors().isEmpty());
+        QVERIFY(inEditMode(w));
+        QCOMPARE(QApplication::focusWidget(), w->DBfantasia);
+        QCOMPARE(w->DBendereco->text(), QString("RUA NOVA, 5"));
+        QCOMPARE(storedCompanies(), QStringList{"1|MINHA EMPRESA|<null>|<null>|<null>"});
+
+        typeInto(w->DBfantasia, "loja");
+        w->btsalvar->click();
+        QVERIFY(inBrowseMode(w));
+        QCOMPARE(storedCompanies(), QStringList{"1|LOJA|RUA NOVA, 5|<null>|<null>"});
+        QCOMPARE(script.messages().size(), 1);
     }
 
     void opensOnTheRowTheUsersRegisterLeft_data()

@@ -168,6 +168,7 @@ private slots:
         QTest::newRow("capitals typed become lower case") << "BIA" << "SEGREDO" << true << 2;
         QTest::newRow("unknown name keeps the row") << "zeca" << "nova" << false << 3;
         QTest::newRow("wrong password") << "bia" << "x" << false << 2;
+        QTest::newRow("blanks around the name") << " bia " << "segredo" << true << 2;
     }
     void attempts()
     {
@@ -274,13 +275,16 @@ private slots:
     {
         showLogin();
         bool stillRunning = false;
+        // The check posted after the click never runs when the loop ends; posted to an object
+        // of this test, it goes with it instead of running in a later test on a stale frame.
+        QObject thisTest;
         QMetaObject::invokeMethod(
-            qApp,
+            &thisTest,
             [&] {
                 QTest::mouseClick(FRusuario->Panel3, Qt::LeftButton);
                 // Runs only while the loop goes on after the click.
                 QMetaObject::invokeMethod(
-                    qApp, [&] { stillRunning = true; QCoreApplication::exit(1); }, Qt::QueuedConnection);
+                    &thisTest, [&] { stillRunning = true; QCoreApplication::exit(1); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
         const int code = QCoreApplication::exec();
@@ -288,15 +292,53 @@ private slots:
         QCOMPARE(code, 0);
     }
 
-    void emptyUsersTableAdmitsEmptyNameAndPassword()
+    // A user row without a name (left by an earlier version's register) opens nothing,
+    // however the empty name is sent.
+    void emptyNameIsNeverAdmitted_data()
     {
-        setUsers({});
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty name, nothing typed") << "" << "";
+        QTest::newRow("name of blanks, blanks typed") << "  " << "  ";
+    }
+    void emptyNameIsNeverAdmitted()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        setUsers({{1, {"ana", "x"}}, {2, {stored, ""}}});
         ScopedDialogScript script;
         script.drive([](QDialog *w) { w->close(); });
         showLogin();
-        QCOMPARE(FRusuario->EDusuario->text(), QString());
+        typeInto(FRusuario->EDusuario, typed);
+        pressEnter();
+        QCOMPARE(DataModule1->usuariosCODIGO->asInteger(), 2); // the nameless user is current
         FRusuario->Panel2->click();
+        forms::flushDeferred();
+        QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 0);
+        QVERIFY(FRusuario->isVisible());
+        QCOMPARE(FRusuario->EDusuario->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), FRusuario->EDusuario);
+    }
+
+    // A database left without users (emptied by hand, or by an earlier version that let the
+    // last user go) gets the user of the first start back at the next start.
+    void startWithoutUsersGivesTheStartingUserBack()
+    {
+        setUsers({});
+        startup::destroyAll();
+        startup::createAll();
+        ScopedDialogScript script;
+        script.drive([](QDialog *w) { w->close(); });
+        showLogin();
+        QCOMPARE(FRusuario->EDusuario->text(), QString("lumio"));
+        QCOMPARE(FRusuario->EDsenha->text(), QString("lumio"));
+        pressEnter();
+        pressEnter();
         QCOMPARE(script.texts(ScopedDialogScript::Kind::Modal).size(), 1);
+        QCOMPARE(DataModule1->usuariosUSUARIO->asString(), QString("lumio"));
+        QCOMPARE(DataModule1->usuariosCODIGOEMPRESA->asInteger(), 1);
+        QCOMPARE(DataModule1->usuarios->recordCount(), 1);
+        QCOMPARE(DataModule1->usuariosEMPRESA->asString(), QString("MINHA EMPRESA"));
     }
 
     void shellLinksOpenManualFolderAndTutorial()

@@ -6,6 +6,7 @@
 #include "core/uncadastrousuario.h"
 #include "core/unconsultausuario.h"
 #include "dialogs/dialogscript.h"
+#include "loginfixture.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "forms/dbgrid.h"
@@ -114,7 +115,7 @@ private slots:
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("stored");
         QTest::newRow("capitals and accents") << "JOÃO Pé" << "SeNhA" << "2 joão pé senha";
-        QTest::newRow("both left empty") << "" << "" << "2 <null> <null>";
+        QTest::newRow("blanks around the name") << "  Bia  " << "x" << "2 bia x";
     }
     void newUserIsStoredInLowerCase()
     {
@@ -134,6 +135,70 @@ private slots:
         QVERIFY(inBrowseMode(w));
         QCOMPARE(storedUsers(), (QStringList{"1 lumio lumio", stored}));
         QVERIFY(script.events().isEmpty());
+    }
+
+    // A user the login could not tell apart or could never admit is refused before the
+    // write, and the window keeps everything typed: correcting the one edit saves the user.
+    void refusedUserKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("alterar"); // the change of "ana" instead of a new user
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("onPassword"); // the edit to correct
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<QString>("stored");
+        const QString noName = "Digite o nome do usuário!";
+        const QString noPassword = "Digite a senha do usuário!";
+        const QString taken = "Já existe um usuário com o nome \"lumio\"! Escolha outro nome.";
+        QTest::newRow("empty name") << false << "" << "s1" << noName << false << "caio" << "3 caio s1";
+        QTest::newRow("name of blanks") << false << "   " << "s1" << noName << false << "caio" << "3 caio s1";
+        QTest::newRow("empty password") << false << "caio" << "" << noPassword << true << "s2" << "3 caio s2";
+        QTest::newRow("second lumio") << false << "lumio" << "outra" << taken << false << "caio" << "3 caio outra";
+        QTest::newRow("second lumio, capitals and blanks")
+            << false << " LUMIO " << "outra" << taken << false << "caio" << "3 caio outra";
+        QTest::newRow("ana renamed lumio") << true << "lumio" << "nova" << taken << false << "caio" << "2 caio nova";
+        QTest::newRow("ana's name cleared") << true << "" << "nova" << noName << false << "caio" << "2 caio nova";
+    }
+    void refusedUserKeepsWhatWasTyped()
+    {
+        QFETCH(bool, alterar);
+        QFETCH(QString, name);
+        QFETCH(QString, senha);
+        QFETCH(QString, message);
+        QFETCH(bool, onPassword);
+        QFETCH(QString, correction);
+        QFETCH(QString, stored);
+        setUsers({{1, "lumio", "lumio", 1}, {2, "ana", "a", 1}});
+        ScopedDialogScript script;
+        open(w);
+        if (alterar) {
+            QVERIFY(DataModule1->usuarios->locate("USUARIO", "ana"));
+            w->btalterar->click();
+        } else {
+            w->btnovo->click();
+        }
+        typeInto(w->DBusuario, name);
+        typeInto(w->DBsenha, senha);
+        w->btsalvar->click();
+        QCOMPARE(script.messages(), QStringList{message});
+        QVERIFY(inEditMode(w));
+        QCOMPARE(DataModule1->usuarios->state(), alterar ? db::DatasetState::Edit : db::DatasetState::Insert);
+        QCOMPARE(w->DBusuario->text(), name.toLower());
+        QCOMPARE(w->DBsenha->text(), senha);
+        QCOMPARE(QApplication::focusWidget(), onPassword ? w->DBsenha : w->DBusuario);
+        QCOMPARE(storedUsers(), (QStringList{"1 lumio lumio", "2 ana a"}));
+
+        typeInto(onPassword ? w->DBsenha : w->DBusuario, correction);
+        w->btsalvar->click();
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(inBrowseMode(w));
+        QStringList expected{"1 lumio lumio", "2 ana a"};
+        if (alterar)
+            expected[1] = stored;
+        else
+            expected << stored;
+        QCOMPARE(storedUsers(), expected);
     }
 
     void changeIsWrittenByAlterarThenSalvarAndDroppedByCancelar()
@@ -162,22 +227,50 @@ private slots:
 
     void excluirDeletesAtOnceWithoutAQuestion()
     {
-        setUsers({{1, "lumio", "lumio", 1}, {2, "ana", "a", 1}});
+        setUsers({{1, "lumio", "lumio", 1}, {2, "ana", "a", 1}, {3, "bia", "b", 1}});
         ScopedDialogScript script;
         open(w);
-        QCOMPARE(w->DBusuario->text(), QString("lumio")); // the logged-in user may go too
+        QVERIFY(DataModule1->usuarios->locate("USUARIO", "ana"));
         w->btexcluir->click();
-        QCOMPARE(storedUsers(), QStringList{"2 ana a"});
-        QCOMPARE(w->DBusuario->text(), QString("ana"));
+        QCOMPARE(storedUsers(), (QStringList{"1 lumio lumio", "3 bia b"}));
         QVERIFY(inBrowseMode(w));
-        w->btexcluir->click();
-        QCOMPARE(storedUsers(), QStringList());
-        // With no user left, the buttons do nothing: no blank user appears.
-        w->btexcluir->click();
-        w->btalterar->click();
-        QVERIFY(inBrowseMode(w));
-        QCOMPARE(storedUsers(), QStringList());
         QVERIFY(script.events().isEmpty());
+    }
+
+    // Nobody could log in without a user, and the user at work would be locked out on the
+    // next start: both deletions are refused with a message, and nothing is written.
+    void excluirKeepsTheLastAndTheLoggedInUser_data()
+    {
+        QTest::addColumn<QStringList>("others"); // users besides lumio, by code from 2
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the logged-in user")
+            << QStringList{"ana"} << "Não é possível excluir o usuário que está usando o sistema!";
+        QTest::newRow("the only user") << QStringList() << "Não é possível excluir o único usuário do sistema!";
+    }
+    void excluirKeepsTheLastAndTheLoggedInUser()
+    {
+        QFETCH(QStringList, others);
+        QFETCH(QString, message);
+        QList<User> users{{1, "lumio", "lumio", 1}};
+        for (int i = 0; i < others.size(); ++i)
+            users << User{i + 2, others[i], "x", 1};
+        setUsers(users);
+        const QStringList before = storedUsers();
+        ScopedDialogScript script;
+        script.drive([&](QDialog *principal) {
+            FRprincipal->pageButton(QStringLiteral("SENHA DO SISTEMA"))->click();
+            principal->close();
+        });
+        script.drive([&](QDialog *d) {
+            QCOMPARE(w->DBusuario->text(), QString("lumio"));
+            w->btexcluir->click();
+            d->close();
+        });
+        logIn("lumio", "lumio");
+        QCOMPARE(script.problems(), QStringList());
+        QCOMPARE(script.messages(), QStringList{message});
+        QCOMPARE(storedUsers(), before);
+        QVERIFY(inBrowseMode(w));
     }
 
     void refusedWriteIsToldAndCancelled_data()
@@ -194,12 +287,13 @@ private slots:
         setUsers({{1, "lumio", "lumio", 1}, {2, "bloqueado", "b", 1}});
         exec("CREATE EXCEPTION E_USUARIO 'usuário recusado'");
         exec("CREATE TRIGGER T_USUARIO FOR USUARIO BEFORE INSERT OR UPDATE AS BEGIN "
-             "IF (NEW.USUARIO = 'bloqueado') THEN EXCEPTION E_USUARIO; END");
+             "IF (NEW.USUARIO STARTING WITH 'bloqueado') THEN EXCEPTION E_USUARIO; END");
         ScopedDialogScript script;
         open(w);
         if (button == "SALVAR") {
             w->btnovo->click();
-            typing::typeIntoFocus("BLOQUEADO");
+            typing::typeIntoFocus("BLOQUEADO2");
+            typeInto(w->DBsenha, "b2");
             w->btsalvar->click();
         } else {
             QVERIFY(DataModule1->usuarios->locate("USUARIO", "bloqueado"));

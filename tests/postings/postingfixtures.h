@@ -89,7 +89,7 @@ inline void addPlan(int id, const QString &plan, const QStringList &subPlans)
 }
 
 // Logs a user of the given company in, as the login window leaves it: the current row of
-// the shared users dataset.
+// the shared users dataset, noted as the logged-in user.
 inline void loginAs(int company)
 {
     DataModule1->Datamodule1.execute(
@@ -101,6 +101,7 @@ inline void loginAs(int company)
     u->open();
     if (!u->locate(QStringLiteral("USUARIO"), QStringLiteral("usuario%1").arg(company)))
         qFatal("user not found");
+    DataModule1->noteLogin();
 }
 
 // A fault for a test: the database refuses every ledger row written while the condition
