@@ -277,7 +277,7 @@ void TestPdfWriter::pagesMatchThePrintout_data()
     QTest::newRow("ligatures, DejaVu Sans") << 2 << false << "DejaVu Sans" << ligatures << false << false;
     QTest::newRow("accent as a character of its own")
         << 2 << false << "DejaVu Sans" << QStringLiteral("cafe\u0301 Jose\u0301 fim") << false << false;
-    QTest::newRow("Arabic") << 2 << false << "DejaVu Sans" << QStringLiteral("مرحبا بالعالم") << false << false;
+    QTest::newRow("Arabic") << 2 << false << "DejaVu Sans" << QStringLiteral("مرحبا بالعالم سلام") << false << false;
     QTest::newRow("emoji") << 2 << false << "Symbola" << QStringLiteral("Padaria Pão 😀 💰 fim") << false << false;
     QTest::newRow("maths letters") << 2 << false << "DejaVu Sans" << QStringLiteral("Total 𝐀𝐁 e ∑ fim") << false << false;
     // Noto Sans CJK has CFF outlines.

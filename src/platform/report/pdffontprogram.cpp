@@ -138,7 +138,9 @@ PdfFontProgram pdfFontProgram(const QRawFont &font, const std::vector<quint32> &
     for (const quint32 glyph : glyphs)
         if (glyph < glyphCount)
             hb_set_add(keep, glyph);
-    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    // Pages name glyphs by id, so ids stay. Hinting stays too: a TrueType program in a PDF is
+    // to carry its 'cvt ', 'fpgm' and 'prep' tables.
+    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
     const Face subset(hb_subset_or_fail(face.get(), input.get()));
     if (!subset)
         return program;

@@ -162,7 +162,7 @@ void PdfFonts::noteCharacters(Face &face, quint32 glyph, QStringView text)
         at->second = text.toString();
 }
 
-PlacedGlyphs PdfFonts::place(const QGlyphRun &run, const GlyphTexts &texts)
+PlacedGlyphs PdfFonts::place(const QGlyphRun &run, const TextPlacer::TextsOf &textsOf)
 {
     const QRawFont font = run.rawFont();
     Size &size = sizeOf(font);
@@ -170,12 +170,17 @@ PlacedGlyphs PdfFonts::place(const QGlyphRun &run, const GlyphTexts &texts)
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
 
-    // Widths of glyphs met for the first time, and what each glyph stands for.
+    // Widths and characters of glyphs met for the first time.
     QList<quint32> newGlyphs;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        if (!size.widths->count(glyphs[i]))
-            newGlyphs.append(glyphs[i]);
-        if (i < qsizetype(texts.ends.size()))
+    bool unmapped = false;
+    for (const quint32 glyph : glyphs) {
+        if (!size.widths->count(glyph))
+            newGlyphs.append(glyph);
+        unmapped = unmapped || !size.face->characters.count(glyph);
+    }
+    if (unmapped) {
+        const GlyphTexts &texts = textsOf();
+        for (qsizetype i = 0; i < glyphs.size() && i < qsizetype(texts.ends.size()); ++i)
             noteCharacters(*size.face, glyphs[i], texts.of(i));
     }
     if (!newGlyphs.isEmpty()) {

@@ -21,11 +21,12 @@ constexpr double kFakedSlant = 0.3;
 
 class PdfFonts {
 public:
-    // Notes the run's face, size, glyphs and the characters they stand for, and gives what a
+    // Notes the run's face, size, glyphs and the characters they stand for (asked of `texts`
+    // when a glyph's are not known yet), and gives what a
     // page writes for it: the font's resource name and size, the glyphs, with the corrections
     // that keep each one at its own position, as a text-showing array, and the style Qt fakes
     // for a face that lacks it.
-    PlacedGlyphs place(const QGlyphRun &run, const GlyphTexts &texts);
+    PlacedGlyphs place(const QGlyphRun &run, const TextPlacer::TextsOf &texts);
     // Lets go of the fonts `place` was given, keeping what it noted; called on the thread that
     // laid them out, before it ends (a font belongs to its thread).
     void releaseFonts() { m_sizes.clear(); }

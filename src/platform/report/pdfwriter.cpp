@@ -59,7 +59,7 @@ TextPlacer &PageWriter::placerFor(const Style &s)
 {
     return m_placers.of(s, [&] {
         return TextPlacer(QFont(reportFont(s, kPxPerMm, &measureDevice()), &measureDevice()),
-                          [this](const QGlyphRun &run, const GlyphTexts &texts) { return m_fonts.place(run, texts); });
+                          [this](const QGlyphRun &run, const TextPlacer::TextsOf &texts) { return m_fonts.place(run, texts); });
     });
 }
 

@@ -60,6 +60,21 @@ bool drawsNothing(QChar c)
     return c.isSpace() || c == QChar::LineSeparator;
 }
 
+// A right-to-left glyph's characters as readers want them: they read a glyph's characters in
+// the order the glyphs are drawn, and turn a right-to-left stretch round as a whole, so a
+// ligature's characters (lam and alef, say) are given last first. Surrogate pairs stay whole.
+QString reversed(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = text.size(); i > 0;) {
+        const qsizetype n = i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate() ? 2 : 1;
+        i -= n;
+        out += QStringView(text).mid(i, n);
+    }
+    return out;
+}
+
 // What the glyphs of one laid-out line stand for, run by run.
 std::vector<GlyphTexts> glyphTextsOf(const QTextLayout &layout, const QTextLine &line,
                                      const QList<QGlyphRun> &runs)
@@ -156,7 +171,10 @@ std::vector<GlyphTexts> glyphTextsOf(const QTextLayout &layout, const QTextLine 
     }
     for (size_t r = 0; r < runCount; ++r) {
         GlyphTexts &texts = out[r];
-        for (const QString &piece : pieces[r]) {
+        const bool rightToLeft = runs[qsizetype(r)].isRightToLeft();
+        for (QString &piece : pieces[r]) {
+            if (rightToLeft && piece.size() > 1)
+                piece = reversed(piece);
             texts.text += piece;
             texts.ends.push_back(int(texts.text.size()));
         }
@@ -214,10 +232,14 @@ TextPlacer::Layout TextPlacer::layOutVariant(const QString &text, int flags, dou
         Layout::LaidLine laid;
         laid.xoff = horizontalOffset(flags, boxWidth - line.horizontalAdvance());
         const QList<QGlyphRun> runs = line.glyphRuns();
-        const std::vector<GlyphTexts> texts = glyphTextsOf(layout, line, runs);
+        std::vector<GlyphTexts> texts;
         for (qsizetype r = 0; r < runs.size(); ++r)
             if (!runs[r].glyphIndexes().isEmpty())
-                laid.glyphs.push_back(m_registry(runs[r], texts[size_t(r)]));
+                laid.glyphs.push_back(m_registry(runs[r], [&]() -> const GlyphTexts & {
+                    if (texts.empty())
+                        texts = glyphTextsOf(layout, line, runs);
+                    return texts[size_t(r)];
+                }));
         out.lines.push_back(std::move(laid));
     }
     return out;

@@ -44,9 +44,11 @@ struct GlyphTexts {
 
 class TextPlacer {
 public:
+    // What the glyphs of a run stand for, worked out when asked (it takes a while).
+    using TextsOf = std::function<const GlyphTexts &()>;
     // Called for the glyphs of every new layout (positions from the line's origin), with what
     // each glyph stands for: the caller notes what it needs and says how to write them.
-    using FontRegistry = std::function<PlacedGlyphs(const QGlyphRun &run, const GlyphTexts &texts)>;
+    using FontRegistry = std::function<PlacedGlyphs(const QGlyphRun &run, const TextsOf &texts)>;
 
     // `font` as drawText would use it: resolved for the device.
     TextPlacer(const QFont &font, FontRegistry registry);
