@@ -24,6 +24,26 @@ bool sameOutline(const QPainterPath &a, const QPainterPath &b)
     return true;
 }
 
+// A CFF table of four glyphs, keyed by name or by character id, with `charset` (its format
+// byte first). Offsets in the top DICT are written as three-byte integers, so its size is fixed.
+QByteArray cffTable(bool cidKeyed, const QByteArray &charset)
+{
+    const auto integer = [](int v) { return QByteArray("\x1c", 1) + char(v >> 8) + char(v & 0xff); };
+    const QByteArray header("\x01\x00\x04\x01", 4);
+    const QByteArray names("\x00\x01\x01\x01\x02" "A", 6);
+    const int dictSize = (cidKeyed ? 11 : 0) + 4 + 4;
+    const int topIndexSize = 5 + dictSize;
+    const int charsetAt = int(header.size() + names.size()) + topIndexSize;
+    const int charStringsAt = charsetAt + int(charset.size());
+    QByteArray dict;
+    if (cidKeyed)
+        dict += integer(0) + integer(0) + integer(0) + QByteArray("\x0c\x1e", 2); // ROS
+    dict += integer(charsetAt) + '\x0f' + integer(charStringsAt) + '\x11';
+    const QByteArray topIndex = QByteArray("\x00\x01\x01\x01", 4) + char(1 + dict.size()) + dict;
+    const QByteArray charStrings("\x00\x04\x01\x01\x02\x03\x04\x05\x0e\x0e\x0e\x0e", 12);
+    return header + names + topIndex + charset + charStrings;
+}
+
 } // namespace
 
 class TestPdfFontProgram : public QObject {
@@ -32,6 +52,8 @@ class TestPdfFontProgram : public QObject {
 private slots:
     void keepsTheGlyphsShownAtTheirIds_data();
     void keepsTheGlyphsShownAtTheirIds();
+    void cffGlyphsByTheirIds_data();
+    void cffGlyphsByTheirIds();
 };
 
 void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds_data()
@@ -80,6 +102,32 @@ void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds()
         QVERIFY(!original.pathForGlyph(glyph).isEmpty());
         QVERIFY2(subset.pathForGlyph(glyph).isEmpty(), qPrintable(QStringLiteral("glyph %1 kept").arg(glyph)));
     }
+}
+
+void TestPdfFontProgram::cffGlyphsByTheirIds_data()
+{
+    QTest::addColumn<QByteArray>("cff");
+    QTest::addColumn<bool>("byId");
+    const QByteArray same0("\x00\x00\x01\x00\x02\x00\x03", 7);
+    QTest::newRow("keyed by name") << cffTable(false, QByteArray("\x00\x00\x05\x00\x06\x00\x07", 7)) << true;
+    QTest::newRow("character ids in a list, the glyph ids") << cffTable(true, same0) << true;
+    QTest::newRow("character ids in a list, others")
+        << cffTable(true, QByteArray("\x00\x00\x05\x00\x06\x00\x07", 7)) << false;
+    QTest::newRow("character ids in a list, one out of place")
+        << cffTable(true, QByteArray("\x00\x00\x01\x00\x03\x00\x02", 7)) << false;
+    QTest::newRow("a short range, the glyph ids") << cffTable(true, QByteArray("\x01\x00\x01\x02", 4)) << true;
+    QTest::newRow("short ranges, a gap") << cffTable(true, QByteArray("\x01\x00\x01\x00\x00\x05\x00", 7)) << false;
+    QTest::newRow("a long range, the glyph ids") << cffTable(true, QByteArray("\x02\x00\x01\x00\x02", 5)) << true;
+    QTest::newRow("a long range, others") << cffTable(true, QByteArray("\x02\x00\x64\x00\x02", 5)) << false;
+    QTest::newRow("cut short") << cffTable(true, same0).left(20) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestPdfFontProgram::cffGlyphsByTheirIds()
+{
+    QFETCH(QByteArray, cff);
+    QFETCH(bool, byId);
+    QCOMPARE(cffGlyphIdsAreCharacterIds(cff), byId);
 }
 
 QTEST_MAIN(TestPdfFontProgram)

@@ -99,7 +99,140 @@ int readS16(hb_blob_t *blob, unsigned offset)
     return offset + 2 <= length ? qint16(qFromBigEndian<quint16>(data + offset)) : 0;
 }
 
+// Reads a CFF table's structures, refusing to go past its end.
+class CffReader {
+public:
+    explicit CffReader(const QByteArray &data) : m_data(data) {}
+
+    bool card(qsizetype at, int bytes, quint32 *value) const
+    {
+        if (at < 0 || bytes < 1 || bytes > 4 || at + bytes > m_data.size())
+            return false;
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = v << 8 | quint8(m_data[at + i]);
+        *value = v;
+        return true;
+    }
+
+    // The INDEX at `at`: its item count, where its first item starts and where it ends.
+    bool index(qsizetype at, quint32 *count, qsizetype *firstItem, qsizetype *firstItemEnd, qsizetype *end) const
+    {
+        quint32 offSize = 0, first = 0, second = 0, last = 0;
+        if (!card(at, 2, count))
+            return false;
+        if (*count == 0) {
+            *firstItem = *firstItemEnd = *end = at + 2;
+            return true;
+        }
+        if (!card(at + 2, 1, &offSize) || !card(at + 3, int(offSize), &first)
+            || !card(at + 3 + offSize, int(offSize), &second)
+            || !card(at + 3 + qsizetype(*count) * offSize, int(offSize), &last))
+            return false;
+        const qsizetype data = at + 3 + (qsizetype(*count) + 1) * offSize - 1; // offsets count from 1
+        *firstItem = data + first;
+        *firstItemEnd = data + second;
+        *end = data + last;
+        return *firstItem <= *firstItemEnd && *end <= m_data.size();
+    }
+
+    // The operands of the DICT operators in [from, to) that this reader wants: the charset's
+    // and the charstrings' offsets, and whether the font is keyed by character id.
+    bool topDict(qsizetype from, qsizetype to, qint64 *charset, qint64 *charStrings, bool *cidKeyed) const
+    {
+        std::vector<qint64> operands;
+        for (qsizetype at = from; at < to;) {
+            const int b0 = quint8(m_data[at]);
+            if (b0 <= 21) { // an operator
+                int op = b0;
+                if (b0 == 12) {
+                    if (at + 1 >= to)
+                        return false;
+                    op = 1200 + quint8(m_data[at + 1]);
+                    ++at;
+                }
+                ++at;
+                if (op == 15 && !operands.empty())
+                    *charset = operands.back();
+                else if (op == 17 && !operands.empty())
+                    *charStrings = operands.back();
+                else if (op == 1230)
+                    *cidKeyed = true;
+                operands.clear();
+            } else if (b0 == 28 || b0 == 29) {
+                quint32 v = 0;
+                if (!card(at + 1, b0 == 28 ? 2 : 4, &v))
+                    return false;
+                operands.push_back(b0 == 28 ? qint16(v) : qint32(v));
+                at += b0 == 28 ? 3 : 5;
+            } else if (b0 == 30) { // a real: nibbles up to an end nibble
+                ++at;
+                while (at < to && (quint8(m_data[at]) & 0x0f) != 0x0f && (quint8(m_data[at]) >> 4) != 0x0f)
+                    ++at;
+                ++at;
+                operands.push_back(0);
+            } else if (b0 >= 32 && b0 <= 246) {
+                operands.push_back(b0 - 139);
+                ++at;
+            } else if (b0 >= 247 && b0 <= 254) {
+                if (at + 1 >= to)
+                    return false;
+                const int b1 = quint8(m_data[at + 1]);
+                operands.push_back(b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108);
+                at += 2;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const QByteArray &m_data;
+};
+
 } // namespace
+
+bool cffGlyphIdsAreCharacterIds(const QByteArray &cff)
+{
+    const CffReader reader(cff);
+    quint32 headerSize = 0, count = 0;
+    qsizetype item = 0, itemEnd = 0, nameEnd = 0, topEnd = 0;
+    if (!reader.card(2, 1, &headerSize) || !reader.index(headerSize, &count, &item, &itemEnd, &nameEnd)
+        || !reader.index(nameEnd, &count, &item, &itemEnd, &topEnd) || count == 0)
+        return false;
+    qint64 charset = 0, charStrings = -1;
+    bool cidKeyed = false;
+    if (!reader.topDict(item, itemEnd, &charset, &charStrings, &cidKeyed))
+        return false;
+    if (!cidKeyed)
+        return true;
+    quint32 glyphs = 0, format = 0;
+    qsizetype unused = 0;
+    if (charStrings < 0 || !reader.index(charStrings, &glyphs, &unused, &unused, &unused)
+        || charset <= 0 || !reader.card(charset, 1, &format))
+        return false;
+    // Glyph 0 is always character 0; the charset gives the rest, in glyph order.
+    qsizetype at = charset + 1;
+    for (quint32 glyph = 1; glyph < glyphs;) {
+        quint32 first = 0, left = 0;
+        if (format == 0) {
+            if (!reader.card(at, 2, &first))
+                return false;
+            at += 2;
+        } else if (format == 1 || format == 2) {
+            if (!reader.card(at, 2, &first) || !reader.card(at + 2, format == 1 ? 1 : 2, &left))
+                return false;
+            at += format == 1 ? 3 : 4;
+        } else {
+            return false;
+        }
+        if (first != glyph)
+            return false;
+        glyph += left + 1;
+    }
+    return true;
+}
 
 PdfFontProgram pdfFontProgram(const QRawFont &font, const std::vector<quint32> &glyphs)
 {

@@ -20,6 +20,12 @@ struct PdfFontProgram {
     bool fixedPitch = false;
 };
 
+// Whether a PDF can show a 'CFF ' table's glyphs by their ids. Character ids pick a CFF
+// font's glyphs: in a font keyed by name they are the glyph ids; one keyed by character id maps
+// them through its charset, and qualifies only when that maps each glyph to its own id (Noto
+// Sans CJK's does). False as well for a table it cannot read.
+bool cffGlyphIdsAreCharacterIds(const QByteArray &cff);
+
 // The program of `font`'s face with `glyphs` (and glyph 0, and what composite glyphs among them
 // are built from); glyph ids past the face's are left out.
 PdfFontProgram pdfFontProgram(const QRawFont &font, const std::vector<quint32> &glyphs);

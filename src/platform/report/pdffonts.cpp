@@ -104,12 +104,12 @@ void fakedStyle(const QRawFont &font, bool *bold, bool *italic)
 }
 
 // A face whose outlines a PDF can carry: TrueType ('loca' locates them) or CFF ('maxp' of
-// version 0.5 goes with it).
+// version 0.5 goes with it) whose glyphs the pages can name by id.
 bool hasOutlines(const QRawFont &font)
 {
     const QByteArray maxp = font.fontTable("maxp");
     if (maxp.size() >= 4 && qFromBigEndian<quint32>(maxp.constData()) == 0x00005000)
-        return !font.fontTable("CFF ").isEmpty();
+        return cffGlyphIdsAreCharacterIds(font.fontTable("CFF "));
     return !font.fontTable("loca").isEmpty();
 }
 
@@ -332,8 +332,8 @@ QByteArray PdfFonts::write(PdfDocument &document)
             }
             widths += ']';
             const int cidFont = document.newObject();
-            // Codes are glyph ids: a TrueType font says so, a CFF one keeps each glyph's id as
-            // its character id.
+            // Codes are glyph ids: a TrueType font says so; a CFF face was only taken when its
+            // character ids are its glyph ids.
             document.writeObject(cidFont, "<</Type /Font /Subtype /" + QByteArray(cff ? "CIDFontType0" : "CIDFontType2")
                                               + " /BaseFont /" + baseName
                                               + " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) "
