@@ -7,6 +7,10 @@
 #include "report/prepared.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QtTest>
 #include <deque>
@@ -16,10 +20,20 @@ using namespace report;
 
 namespace {
 
+// A line of text in a face of its own, under the rest of a page.
+struct Line {
+    QString font;
+    QString text;
+    bool bold = false;
+    bool italic = false;
+};
+const QRectF kLineRect(8, 271.5, 190, 7);
+
 // A report whose pages hold every alignment, wrapped and not, texts that fit and texts that
 // do not (clipped, or wrapped onto several lines), blanks at the ends, a line break, accents,
-// a sign from another face, colours, fills and frames; each page is told apart by its number.
-std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = false)
+// a sign from another face, colours, fills and frames, and `line` when it has a text; each
+// page is told apart by its number.
+std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = false, const Line &line = Line())
 {
     auto report = std::make_shared<PreparedReport>();
     report->name = QStringLiteral("teste");
@@ -57,6 +71,13 @@ std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = fa
                              // a sign the report's font lacks: drawn from another installed face
                              QStringLiteral("Conferido ✓")};
     const QSizeF sizes[] = {QSizeF(60, 7), QSizeF(22, 6), QSizeF(34, 14), QSizeF(9, 4)};
+    Style lineStyle;
+    lineStyle.fontName = line.font;
+    lineStyle.fontSize = 14;
+    lineStyle.bold = line.bold;
+    lineStyle.italic = line.italic;
+    lineStyle.wordWrap = false;
+    const ItemLook *lineLook = look(lineStyle);
     for (int p = 0; p < pageCount; ++p) {
         PreparedPage page;
         PreparedItem number;
@@ -74,6 +95,13 @@ std::shared_ptr<PreparedReport> variedReport(int pageCount, bool underlined = fa
                 item.text = texts[size_t(i * 7 + p) % std::size(texts)];
                 page.items.push_back(item);
             }
+        if (!line.text.isEmpty()) {
+            PreparedItem item;
+            item.look = lineLook;
+            item.rect = kLineRect;
+            item.text = line.text;
+            page.items.push_back(item);
+        }
         report->pages.push_back(std::move(page));
     }
     return report;
@@ -104,12 +132,27 @@ std::vector<std::vector<Word>> wordsOf(const QString &path)
     return pages;
 }
 
-QImage pageImage(const QString &path, int page)
+// The page, or the part of it within `mm`, at `dpi`.
+QImage pageImage(const QString &path, int page, int dpi = 200, const QRectF &mm = QRectF())
 {
     const auto doc = Poppler::Document::load(path);
     doc->setRenderHint(Poppler::Document::Antialiasing);
     doc->setRenderHint(Poppler::Document::TextAntialiasing);
-    return doc->page(page)->renderToImage(200, 200).convertToFormat(QImage::Format_Grayscale8);
+    const QRect part = QRectF(mm.topLeft() * dpi / 25.4, mm.size() * dpi / 25.4).toRect();
+    return doc->page(page)
+        ->renderToImage(dpi, dpi, part.x(), part.y(), part.isEmpty() ? -1 : part.width(),
+                        part.isEmpty() ? -1 : part.height())
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The text poppler reads within `rectPt` of a page, without the marks that set off a
+// right-to-left stretch.
+QString lineText(const QString &path, int page, const QRectF &rectPt)
+{
+    const auto doc = Poppler::Document::load(path);
+    QString text = doc->page(page)->text(rectPt);
+    text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")));
+    return text.trimmed();
 }
 
 // Pixels whose grey differs by more than a third of the scale.
@@ -134,6 +177,19 @@ QString printout(const PreparedReport &report, const QString &path)
     printer.setOutputFileName(path);
     configurePrinter(printer, report);
     return printReport(report, printer) ? path : QString();
+}
+
+// What qpdf finds wrong with the file's structure; empty when nothing.
+QString qpdfCheck(const QString &path)
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty())
+        return QStringLiteral("qpdf is not installed (scripts/deps installs it)");
+    QProcess check;
+    check.start(qpdf, {QStringLiteral("--check"), path});
+    if (!check.waitForFinished(60000))
+        return QStringLiteral("qpdf did not finish");
+    return check.exitCode() == 0 ? QString() : QString::fromLocal8Bit(check.readAll());
 }
 
 // A device that takes the first bytes and then refuses, like a full disk.
@@ -165,6 +221,8 @@ private slots:
     void numbersAreWrittenTheSameEverywhere();
     void pagesMatchThePrintout_data();
     void pagesMatchThePrintout();
+    void fakedBoldIsBolder();
+    void aReportWithoutPagesIsOneBlankPage();
     void aFailedWriteIsReported();
     void sameReportSameFile();
 };
@@ -199,18 +257,44 @@ void TestPdfWriter::pagesMatchThePrintout_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("underlined");
-    QTest::newRow("one page") << 1 << false;
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("one page") << 1 << false << QString() << QString() << false << false;
     // More pages than the writer's threads keep in hand at once: they must come out in order.
-    QTest::newRow("forty pages") << 40 << false;
+    QTest::newRow("forty pages") << 40 << false << QString() << QString() << false << false;
     // Underlined text is left to the painter: the whole file comes from there.
-    QTest::newRow("underlined, through the painter") << 3 << true;
+    QTest::newRow("underlined, through the painter") << 3 << true << QString() << QString() << false << false;
+    // A line of text whose glyphs are not one to a character, or whose characters are not one
+    // UTF-16 unit each: it must read back as it was printed.
+    const QString ligatures = QStringLiteral("office fi fl ffi eficaz");
+    QTest::newRow("ligatures, Noto Sans") << 2 << false << "Noto Sans" << ligatures << false << false;
+    QTest::newRow("ligatures, DejaVu Sans") << 2 << false << "DejaVu Sans" << ligatures << false << false;
+    QTest::newRow("accent as a character of its own")
+        << 2 << false << "DejaVu Sans" << QStringLiteral("cafe\u0301 Jose\u0301 fim") << false << false;
+    QTest::newRow("Arabic") << 2 << false << "DejaVu Sans" << QStringLiteral("مرحبا بالعالم سلام") << false << false;
+    QTest::newRow("emoji") << 2 << false << "Symbola" << QStringLiteral("Padaria Pão 😀 💰 fim") << false << false;
+    QTest::newRow("maths letters") << 2 << false << "DejaVu Sans" << QStringLiteral("Total 𝐀𝐁 e ∑ fim") << false << false;
+    // Noto Sans CJK has CFF outlines.
+    QTest::newRow("CJK in CFF outlines") << 2 << false << "Noto Sans CJK SC" << QStringLiteral("中文 报表 fim") << false << false;
+    // Droid Sans Fallback has neither bold nor italic: Qt makes them up.
+    QTest::newRow("faked bold") << 2 << false << "Droid Sans Fallback" << QStringLiteral("中文粗体 报表") << true << false;
+    QTest::newRow("faked italic") << 2 << false << "Droid Sans Fallback" << QStringLiteral("中文斜体 报表") << false << true;
+    QTest::newRow("faked bold italic") << 2 << false << "Droid Sans Fallback" << QStringLiteral("中文 报表") << true << true;
 }
 
 void TestPdfWriter::pagesMatchThePrintout()
 {
     QFETCH(int, pages);
     QFETCH(bool, underlined);
-    const auto report = variedReport(pages, underlined);
+    QFETCH(QString, font);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    if (!font.isEmpty() && QFontInfo(QFont(font)).family() != font)
+        QSKIP(qPrintable(font + " is not installed (scripts/deps installs it)"));
+    const auto report = variedReport(pages, underlined, Line{font, text, bold, italic});
     QTemporaryDir dir;
     const QString exported = dir.filePath(QStringLiteral("exportado.pdf"));
     QString error;
@@ -222,9 +306,31 @@ void TestPdfWriter::pagesMatchThePrintout()
     const auto printedWords = wordsOf(printed);
     QCOMPARE(int(exportedWords.size()), pages);
     QCOMPARE(int(printedWords.size()), pages);
+    const QRectF linePt(kLineRect.topLeft() * 72 / 25.4, kLineRect.size() * 72 / 25.4);
     for (int p = 0; p < pages; ++p) {
-        const auto &got = exportedWords[size_t(p)];
-        const auto &want = printedWords[size_t(p)];
+        // The line in its own face reads as it was printed, word for word; the printout's own
+        // reading of it is not the measure, only where its words are.
+        auto got = exportedWords[size_t(p)];
+        auto want = printedWords[size_t(p)];
+        std::vector<Word> gotLine, wantLine;
+        const auto inLine = [&](const Word &w) { return linePt.contains(w.box.center()); };
+        std::copy_if(got.begin(), got.end(), std::back_inserter(gotLine), inLine);
+        std::copy_if(want.begin(), want.end(), std::back_inserter(wantLine), inLine);
+        got.erase(std::remove_if(got.begin(), got.end(), inLine), got.end());
+        want.erase(std::remove_if(want.begin(), want.end(), inLine), want.end());
+        QVERIFY(gotLine.size() >= wantLine.size());
+        for (const Word &w : wantLine) {
+            const bool there = std::any_of(gotLine.begin(), gotLine.end(), [&](const Word &g) {
+                const QRectF &a = g.box, &b = w.box;
+                return std::max({std::abs(a.left() - b.left()), std::abs(a.right() - b.right()),
+                                 std::abs(a.top() - b.top()), std::abs(a.bottom() - b.bottom())})
+                       < 0.05;
+            });
+            QVERIFY2(there, qPrintable(QStringLiteral("page %1: nothing where the printout has \"%2\"")
+                                           .arg(p + 1).arg(w.text)));
+        }
+        if (!text.isEmpty())
+            QCOMPARE(lineText(exported, p, linePt), text);
         const auto pageLabel = std::find_if(got.begin(), got.end(), [](const Word &w) { return w.text == "Página"; });
         QVERIFY(pageLabel != got.end());
         const auto pageNumber = std::find_if(got.begin(), got.end(), [&](const Word &w) {
@@ -245,18 +351,79 @@ void TestPdfWriter::pagesMatchThePrintout()
         }
     }
     for (const int p : {0, pages - 1}) {
-        const QImage a = pageImage(exported, p);
-        const int differing = differingPixels(a, pageImage(printed, p));
+        QImage a = pageImage(exported, p);
+        QImage b = pageImage(printed, p);
+        if (!text.isEmpty()) {
+            // The line is compared on its own, finer: at the page's resolution the printout's
+            // outlines (Qt writes them anew) fall on pixels a little differently from the
+            // face's own. Slivers along some curves remain; a glyph out of place, or a faked
+            // bold left regular, differs by thousands of pixels.
+            const QImage line = pageImage(exported, p, 1200, kLineRect);
+            const int differing = differingPixels(line, pageImage(printed, p, 1200, kLineRect));
+            QVERIFY2(differing < line.width() * line.height() / 5000,
+                     qPrintable(QStringLiteral("page %1, the line: %2 pixels differ").arg(p + 1).arg(differing)));
+            const QRectF blank(kLineRect.topLeft() * 200 / 25.4, kLineRect.size() * 200 / 25.4);
+            for (QImage *image : {&a, &b}) {
+                QPainter painter(image);
+                painter.fillRect(blank, Qt::white);
+            }
+        }
+        const int differing = differingPixels(a, b);
         // Anti-aliasing may round a glyph's edge the other way; a misplaced word or a missing
         // fill or frame differs by thousands of pixels.
         QVERIFY2(differing < a.width() * a.height() / 20000,
                  qPrintable(QStringLiteral("page %1: %2 pixels differ").arg(p + 1).arg(differing)));
     }
+    QVERIFY2(qpdfCheck(exported).isEmpty(), qPrintable(qpdfCheck(exported)));
     const auto doc = Poppler::Document::load(exported);
+    const QList<Poppler::FontInfo> fonts = doc->fonts();
+    QVERIFY(!fonts.isEmpty());
+    for (const Poppler::FontInfo &f : fonts)
+        QVERIFY2(f.isEmbedded(), qPrintable(f.name() + " is not embedded"));
     QCOMPARE(doc->info(QStringLiteral("Title")), QStringLiteral("Tavarel"));
     QCOMPARE(doc->info(QStringLiteral("Creator")), QStringLiteral("Tavarel"));
     // Only underlined text sends the file through Qt's painter, which signs it as its producer.
     QCOMPARE(doc->info(QStringLiteral("Producer")) == QStringLiteral("Tavarel"), !underlined);
+}
+
+void TestPdfWriter::fakedBoldIsBolder()
+{
+    // Droid Sans Fallback has no bold: Qt strokes its glyphs twice, and so must the export.
+    const QString font = QStringLiteral("Droid Sans Fallback");
+    if (QFontInfo(QFont(font)).family() != font)
+        QSKIP("Droid Sans Fallback is not installed (scripts/deps installs it)");
+    QTemporaryDir dir;
+    double ink[2] = {0, 0};
+    for (const bool bold : {false, true}) {
+        const QString path = dir.filePath(bold ? QStringLiteral("negrito.pdf") : QStringLiteral("normal.pdf"));
+        QVERIFY(exportPdf(*variedReport(1, false, Line{font, QStringLiteral("中文粗体报表"), bold, false}), path, nullptr));
+        const QImage line = pageImage(path, 0, 300, kLineRect);
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = 0; x < line.width(); ++x)
+                ink[bold] += 255 - line.constScanLine(y)[x];
+    }
+    QVERIFY(ink[0] > 0);
+    QVERIFY2(ink[1] > ink[0] * 1.1, qPrintable(QStringLiteral("regular %1, bold %2").arg(ink[0]).arg(ink[1])));
+}
+
+void TestPdfWriter::aReportWithoutPagesIsOneBlankPage()
+{
+    PreparedReport report;
+    report.name = QStringLiteral("vazio");
+    report.page.width = 210; // A5, landscape
+    report.page.height = 148;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vazio.pdf"));
+    QString error;
+    QVERIFY2(exportPdf(report, path, &error), qPrintable(error));
+    const auto doc = Poppler::Document::load(path);
+    QVERIFY(doc && !doc->isLocked());
+    QCOMPARE(doc->numPages(), 1);
+    const QSizeF size = doc->page(0)->pageSizeF();
+    QVERIFY2(std::abs(size.width() - 210 * 72 / 25.4) < 1 && std::abs(size.height() - 148 * 72 / 25.4) < 1,
+             qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
+    QVERIFY(doc->page(0)->text(QRectF()).trimmed().isEmpty());
+    QVERIFY2(qpdfCheck(path).isEmpty(), qPrintable(qpdfCheck(path)));
 }
 
 void TestPdfWriter::aFailedWriteIsReported()

@@ -16,20 +16,26 @@ namespace report {
 
 class PdfDocument;
 
+// How far Qt leans a face it slants for italic: x moves by this much of y.
+constexpr double kFakedSlant = 0.3;
+
 class PdfFonts {
 public:
-    // Notes the run's face, size, glyphs and (from `text`) the characters they stand for, and
-    // gives what a page writes for it: the font's resource name and size, and the glyphs, with
-    // the corrections that keep each one at its own position, as a text-showing array.
-    PlacedGlyphs place(const QGlyphRun &run, const QString &text);
+    // Notes the run's face, size, glyphs and the characters they stand for (asked of `texts`
+    // when a glyph's are not known yet), and gives what a
+    // page writes for it: the font's resource name and size, the glyphs, with the corrections
+    // that keep each one at its own position, as a text-showing array, and the style Qt fakes
+    // for a face that lacks it.
+    PlacedGlyphs place(const QGlyphRun &run, const TextPlacer::TextsOf &texts);
     // Lets go of the fonts `place` was given, keeping what it noted; called on the thread that
     // laid them out, before it ends (a font belongs to its thread).
     void releaseFonts() { m_sizes.clear(); }
     // Adds what another thread's pages used.
     void merge(const PdfFonts &other);
 
-    // False when a face cannot be embedded (no TrueType outlines, or more glyphs than a
-    // two-byte code can name): the document must then be written another way.
+    // False when a face cannot be embedded (neither TrueType nor CFF outlines, or more glyphs
+    // than a two-byte code can name): the document must then be written another way. Known
+    // as soon as a page shows such a face.
     bool embeddable() const { return m_embeddable; }
 
     // Writes every face and size (once the pages are done, on one thread); returns the
@@ -47,8 +53,9 @@ private:
         }
     };
     struct Face {
-        std::map<quint32, char16_t> characters; // glyph -> what it stands for
+        std::map<quint32, QString> characters; // glyph -> what it stands for
         std::map<double, std::map<quint32, double>> widths; // size -> glyph -> advance (1/1000)
+        bool checked = false, outlines = false; // whether it has outlines a PDF can carry
     };
     // A face at a size, as this thread meets it.
     struct Size {
@@ -56,13 +63,15 @@ private:
         double pixelSize;
         QByteArray name;
         std::map<quint32, double> *widths;
+        bool slanted;      // italic asked of a face without it
+        double boldOffset; // bold asked of a face without it: where the second stroke goes
     };
     Size &sizeOf(const QRawFont &font);
-    static void noteCharacter(Face &face, quint32 glyph, char16_t c);
+    static void noteCharacters(Face &face, quint32 glyph, QStringView text);
     static QByteArray resourceName(const FaceKey &key, double size);
     static QRawFont rawFontOf(const FaceKey &key);
     int writeFace(PdfDocument &document, const FaceKey &key, const Face &face,
-                  const QByteArray &baseName, int *toUnicode);
+                  const QByteArray &baseName, int *toUnicode, bool *cff);
 
     std::map<FaceKey, Face> m_faces; // in a fixed order, so the file comes out the same
     QHash<QRawFont, Size> m_sizes;

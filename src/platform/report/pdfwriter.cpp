@@ -46,6 +46,7 @@ private:
     void setStroke(double width);
     void appendRect(const QRectF &r);
     void appendNumber(double v) { appendPdfNumber(m_out, v, 4); m_out += ' '; }
+    void appendText(const PlacedGlyphs &glyphs, const QPointF &at);
 
     PdfFonts &m_fonts;
     PerFont<TextPlacer> m_placers;
@@ -58,7 +59,7 @@ TextPlacer &PageWriter::placerFor(const Style &s)
 {
     return m_placers.of(s, [&] {
         return TextPlacer(QFont(reportFont(s, kPxPerMm, &measureDevice()), &measureDevice()),
-                          [this](const QGlyphRun &run, const QString &text) { return m_fonts.place(run, text); });
+                          [this](const QGlyphRun &run, const TextPlacer::TextsOf &texts) { return m_fonts.place(run, texts); });
     });
 }
 
@@ -80,6 +81,18 @@ void PageWriter::setStroke(double width)
     m_strokeWidth = width;
     appendNumber(width);
     m_out += "w\n";
+}
+
+void PageWriter::appendText(const PlacedGlyphs &glyphs, const QPointF &at)
+{
+    m_out += "BT /" + glyphs.font + ' ';
+    appendPdfNumber(m_out, glyphs.size, 4);
+    // y down, as the page is; a slanted face leans its glyphs right as they go up.
+    m_out += glyphs.slanted ? " Tf 1 0 " + QByteArray::number(kFakedSlant) + " -1 " : QByteArray(" Tf 1 0 0 -1 ");
+    appendPdfNumber(m_out, at.x(), 6);
+    m_out += ' ';
+    appendPdfNumber(m_out, at.y(), 6);
+    m_out += " Tm " + glyphs.shown + " ET\n";
 }
 
 void PageWriter::appendRect(const QRectF &r)
@@ -125,13 +138,14 @@ QByteArray PageWriter::content(const PreparedPage &page, double pageHeightPt)
                 setFill(s.fontColor);
                 for (const TextPlacer::Line &line : placement.lines)
                     for (const PlacedGlyphs &glyphs : *line.glyphs) {
-                        m_out += "BT /" + glyphs.font + ' ';
-                        appendPdfNumber(m_out, glyphs.size, 4);
-                        m_out += " Tf 1 0 0 -1 ";
-                        appendPdfNumber(m_out, line.origin.x() + glyphs.start.x(), 6);
-                        m_out += ' ';
-                        appendPdfNumber(m_out, line.origin.y() + glyphs.start.y(), 6);
-                        m_out += " Tm " + glyphs.shown + " ET\n";
+                        appendText(glyphs, line.origin + glyphs.start);
+                        if (glyphs.boldOffset != 0) {
+                            // Qt's bold for a face without one: the glyphs again, a little to
+                            // the left, marked as no text of their own.
+                            m_out += "/Span <</ActualText ()>> BDC ";
+                            appendText(glyphs, line.origin + glyphs.start - QPointF(glyphs.boldOffset, 0));
+                            m_out += "EMC\n";
+                        }
                     }
                 if (placement.clip) {
                     m_out += "Q\n";
@@ -201,12 +215,21 @@ public:
         return all;
     }
 
-    // The squeezed content of page `index`, once it is ready; pages are taken in order.
+    bool unembeddable()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_unembeddable;
+    }
+
+    // The squeezed content of page `index`, once it is ready; pages are taken in order. Null
+    // once a page has shown a face this writer cannot embed.
     QByteArray take(int index)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const size_t slot = size_t(index % m_window);
-        m_changed.wait(lock, [&] { return m_readyPage[slot] == index; });
+        m_changed.wait(lock, [&] { return m_readyPage[slot] == index || m_unembeddable; });
+        if (m_unembeddable)
+            return QByteArray();
         QByteArray packed = std::move(m_ready[slot]);
         m_readyPage[slot] = -1;
         m_taken = index + 1;
@@ -234,6 +257,8 @@ private:
                         std::lock_guard<std::mutex> lock(m_mutex);
                         m_ready[size_t(p % m_window)] = std::move(packed);
                         m_readyPage[size_t(p % m_window)] = p;
+                        if (!fonts.embeddable())
+                            m_unembeddable = m_stop = true; // no use writing on
                     }
                     m_changed.notify_all();
                 }
@@ -259,6 +284,7 @@ private:
     std::condition_variable m_changed;
     int m_taken = 0;
     bool m_stop = false;
+    bool m_unembeddable = false;
     std::vector<std::thread> m_threads;
 };
 
@@ -288,9 +314,14 @@ PdfWriteResult writeReportPdf(const PreparedReport &report, QIODevice &out)
                                 + QByteArray::number(pagePt.height()) + "] /Resources "
                                 + QByteArray::number(resources) + " 0 R /Contents ";
     PagePipeline pages(report, pagePt.height());
-    for (int p = 0; p < report.pageCount(); ++p) {
+    // A report without a page still makes a document: one blank page of its size.
+    const int pageCount = std::max(1, report.pageCount());
+    for (int p = 0; p < pageCount; ++p) {
+        const QByteArray packed = p < report.pageCount() ? pages.take(p) : PdfDocument::deflated(QByteArray());
+        if (packed.isNull() && pages.unembeddable())
+            return PdfWriteResult::NeedsPainter; // a face it cannot embed: decided at that page
         const int contents = document.newObject();
-        document.writeDeflatedStream(contents, QByteArray(), pages.take(p));
+        document.writeDeflatedStream(contents, QByteArray(), packed);
         const int pageObject = document.newObject();
         document.writeObject(pageObject, pageDict + QByteArray::number(contents) + " 0 R>>");
         kids += QByteArray::number(pageObject) + " 0 R ";
@@ -302,7 +333,7 @@ PdfWriteResult writeReportPdf(const PreparedReport &report, QIODevice &out)
         return PdfWriteResult::NeedsPainter;
     document.writeObject(resources, "<</Font <<" + fontResources + ">> /ProcSet [/PDF /Text]>>");
     document.writeObject(pageTree, "<</Type /Pages /Kids [" + kids + "] /Count "
-                                       + QByteArray::number(report.pageCount()) + ">>");
+                                       + QByteArray::number(pageCount) + ">>");
     document.writeObject(catalog, "<</Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R>>");
     const QByteArray name = pdfTextString(QStringLiteral("Tavarel"));
     document.writeObject(info, "<</Title " + name + " /Creator " + name + " /Producer " + name

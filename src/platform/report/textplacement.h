@@ -23,13 +23,32 @@ struct PlacedGlyphs {
     double size = 0;  // in device pixels
     QPointF start;    // the first glyph's baseline point
     QByteArray shown; // the caller's rendering of the glyphs from there on
+    // Qt fakes a style the face lacks: a slant, and for bold the glyphs drawn a second time
+    // this far to the left (device pixels; 0 when the face has its own bold).
+    bool slanted = false;
+    double boldOffset = 0;
+};
+
+// What each glyph of a run stands for in the text it was shaped from: a ligature stands for
+// several characters, a character drawn in two glyphs is given to one of them (the other
+// stands for nothing), a character outside the basic plane is two UTF-16 units.
+struct GlyphTexts {
+    QString text;          // the glyphs' characters, glyph after glyph
+    std::vector<int> ends; // where each glyph's characters end in `text`
+    QStringView of(qsizetype glyph) const
+    {
+        const int from = glyph > 0 ? ends[size_t(glyph - 1)] : 0;
+        return QStringView(text).mid(from, ends[size_t(glyph)] - from);
+    }
 };
 
 class TextPlacer {
 public:
-    // Called for the glyphs of every new layout (positions from the line's origin), with the
-    // text they were shaped from: the caller notes what it needs and says how to write them.
-    using FontRegistry = std::function<PlacedGlyphs(const QGlyphRun &run, const QString &text)>;
+    // What the glyphs of a run stand for, worked out when asked (it takes a while).
+    using TextsOf = std::function<const GlyphTexts &()>;
+    // Called for the glyphs of every new layout (positions from the line's origin), with what
+    // each glyph stands for: the caller notes what it needs and says how to write them.
+    using FontRegistry = std::function<PlacedGlyphs(const QGlyphRun &run, const TextsOf &texts)>;
 
     // `font` as drawText would use it: resolved for the device.
     TextPlacer(const QFont &font, FontRegistry registry);
