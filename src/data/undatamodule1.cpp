@@ -85,13 +85,11 @@ void TDataModule1::reopen()
     Datamodule1.open(path);
     const QList<OpenDataset> reopened = m_openAtRelease;
     m_openAtRelease.clear();
-    for (const OpenDataset &o : reopened)
+    for (const OpenDataset &o : reopened) {
         o.dataset->open();
-    // Rows are placed once every dataset is open: a lookup combo moves its list dataset to
-    // its own value whenever that list opens.
-    for (const OpenDataset &o : reopened)
         if (o.row > 0)
             o.dataset->moveTo(o.row);
+    }
 }
 
 void TDataModule1::noteLogin()

@@ -143,7 +143,7 @@ void TFRlancarsaldoinicial::BTlancarClick()
 
     QRsaldoinicial->close();
     QRsaldoinicial->sqlClear();
-    QRsaldoinicial->sqlAdd(QStringLiteral("select (sum(entrada)-sum(saida))saldoanterior from CAIXA"));
+    QRsaldoinicial->sqlAdd(QStringLiteral("select (coalesce(sum(entrada), 0)-coalesce(sum(saida), 0))saldoanterior from CAIXA"));
     QRsaldoinicial->sqlAdd(QStringLiteral("where contacaixa=:con and datacaixa<:dat1 and codigoempresa=:emp"));
     QRsaldoinicial->paramByName(QStringLiteral("con")).setAsInteger(codigoConta());
     QRsaldoinicial->paramByName(QStringLiteral("dat1")).setAsDate(data);
@@ -214,7 +214,7 @@ void TFRlancarsaldoinicial::calcularsaldo()
     TDataModule1 *dm = DataModule1;
     QRsaldoinicial->close();
     QRsaldoinicial->sqlClear();
-    QRsaldoinicial->sqlAdd(QStringLiteral("select sum(entrada-saida)saldocontainicial from CAIXA"));
+    QRsaldoinicial->sqlAdd(QStringLiteral("select sum(coalesce(entrada, 0)-coalesce(saida, 0))saldocontainicial from CAIXA"));
     QRsaldoinicial->sqlAdd(QStringLiteral("where contacaixa=:con and tipolancamento=:tp1 and codigoempresa=:emp"));
     QRsaldoinicial->paramByName(QStringLiteral("con")).setAsInteger(codigoConta());
     QRsaldoinicial->paramByName(QStringLiteral("tp1")).setAsString(QStringLiteral("I"));

@@ -108,19 +108,8 @@ void TFRlancartransfe::FormShow()
     DataModule1->caixa->open(); // with the SQL the last window left in it
 }
 
-// `contas` is shared: other windows' account combos move it whenever the ledger row under
-// them changes (the legs just posted do). It is put back on the account chosen here.
-void TFRlancartransfe::posicionarorigem()
-{
-    db::Dataset *contas = DataModule1->contas;
-    const QVariant escolhida = DBcontasaida->value();
-    if (contas->active() && !escolhida.toString().isEmpty())
-        contas->locate(QStringLiteral("CONTA"), escolhida);
-}
-
 void TFRlancartransfe::escolherconta2()
 {
-    posicionarorigem();
     db::Dataset *contas2 = DataModule1->contas2;
     contas2->close();
     contas2->sqlClear();
@@ -160,7 +149,6 @@ void TFRlancartransfe::btnovoClick()
     lancarperna(entrada, valor, 0, QStringLiteral("TRANSFERÊNCIA da conta ") + saida);
     scope.commit();
 
-    posicionarorigem();
     dialogs::showMessage(QStringLiteral("Transferência Efetuada"));
     DataModule1->contas2->close();
     EDvalor->clear();

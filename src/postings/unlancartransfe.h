@@ -37,7 +37,6 @@ protected:
 private:
     void buildLayout();
     void escolherconta2();
-    void posicionarorigem();
     void lancarperna(const QString &conta, double entrada, double saida, const QString &historico);
 
     QString datatransferencia;

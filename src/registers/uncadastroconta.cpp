@@ -196,7 +196,7 @@ void TFRcadastroconta::calcularsaldo()
     const Params params = {{QStringLiteral("con"), code}, {QStringLiteral("tp1"), QStringLiteral("I")}};
 
     requery(QRsaldoinicial,
-            {QStringLiteral("select sum(entrada-saida)saldocontainicial from CAIXA"),
+            {QStringLiteral("select sum(coalesce(entrada, 0)-coalesce(saida, 0))saldocontainicial from CAIXA"),
              QStringLiteral("where contacaixa=:con and tipolancamento=:tp1")},
             params);
     const double saldo = QRsaldoinicial->fieldByName(QStringLiteral("saldocontainicial"))->asFloat();

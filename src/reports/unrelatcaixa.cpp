@@ -57,13 +57,6 @@ void TFRrelatcaixa::FormShow()
     DBcontas->setFocus();
 }
 
-void TFRrelatcaixa::FormClose()
-{
-    // A hidden combo still holding an account would put the shared list back on it
-    // whenever another window re-reads the list; the next show preselects afresh anyway.
-    DBcontas->setValue(QVariant());
-}
-
 void TFRrelatcaixa::BTimprimirClick()
 {
     const QString conta = DBcontas->displayText();

@@ -33,7 +33,6 @@ protected:
     // The default period, the account of the shared list's current row, the focus to it.
     void FormShow() override;
     void releasePrint() override;
-    void FormClose() override;
 
 private:
     void buildLayout();

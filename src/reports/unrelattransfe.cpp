@@ -28,8 +28,6 @@ void TFRrelattransfe::FormShow()
     ReportWindow::FormShow();
     rewriteSql(*DataModule1->contas, {QStringLiteral("SELECT * FROM CONTAS"), QStringLiteral("ORDER BY CONTA")});
     DataModule1->contas->open();
-    // Lookup combos over the list may have moved it while it opened.
-    DataModule1->contas->first();
 }
 
 void TFRrelattransfe::BTimprimirClick()

@@ -1,8 +1,10 @@
 // The ledger's per-month totals behind the sums before a period. Over ledgers changed in
 // every way the program changes them, the account-movements view, the account-movements
 // report and the cash-flow forecast show the figures that the plain sums over CAIXA give,
-// and the totals stay equal to the ledger grouped afresh. A file made before the totals
-// existed gets them, filled, when it is opened; a refused write leaves them as they were.
+// and the totals stay equal to the ledger grouped afresh; an empty amount counts as 0
+// everywhere. A file made before the totals existed gets them, filled, when it is opened,
+// and one whose totals counted the empty amounts gets the current procedure; a refused
+// write leaves them as they were.
 #include "app/startup.h"
 #include "dashboards/undashlivro.h"
 #include "db/dataset.h"
@@ -12,6 +14,7 @@
 #include "reports/listingfixtures.h"
 #include "reports/unrelatcaixa.h"
 #include "reports/unrelatfluxo.h"
+#include "registers/uncadastroconta.h"
 #include "testdb.h"
 #include "text/systext.h"
 
@@ -82,6 +85,9 @@ const QList<QPair<QString, QString>> kPeriods{
     {"01/03/24", "31/03/24"}, {"15/03/24", "31/03/24"}, {"31/03/24", "30/04/24"}};
 const QList<QDate> kViewMonths{QDate(2024, 3, 1), QDate(2024, 4, 1)};
 
+// The balance of the plain sums, an empty amount as 0.
+const QString kBalance = QStringLiteral("(coalesce(sum(entrada), 0)-coalesce(sum(saida), 0))");
+
 // One column of the plain SQL over CAIXA, read as the windows read it (NULL as 0); the
 // parameters it does not name are left out.
 double plain(const QString &sql, const QVariantMap &params, const QString &column)
@@ -112,7 +118,7 @@ void viewFigures(const QString &conta, const QDate &first, QStringList &shown, Q
     fixtures::click(w->LBmes[first.month() - 1]);
     const QString what = QStringLiteral("view %1 %2: ").arg(conta, systext::dateToStr(first));
     shown << what + w->LBsaldoanterior->text();
-    expected << what + money(plain("select (sum(entrada)-sum(saida))saldoant FROM CAIXA "
+    expected << what + money(plain("select " + kBalance + "saldoant FROM CAIXA "
                                    "where (datacaixa<:dtvence1) and CONTA=:con",
                                    {{"dtvence1", first}, {"con", conta}}, "saldoant"));
 }
@@ -138,7 +144,7 @@ void accountReportFigures(const QString &conta, const QPair<QString, QString> &p
                              {"dtvence2", systext::strToDate(period.second)},
                              {"pag", "S"},
                              {"con", conta}};
-    const double anterior = plain("select (sum(entrada)-sum(saida))saldoanterior from caixa "
+    const double anterior = plain("select " + kBalance + "saldoanterior from caixa "
                                   "where (datacaixa<:dtvence1) and pagamento=:pag and conta=:con",
                                   params, "saldoanterior");
     const QString inPeriod = "from caixa where (datacaixa>=:dtvence1) and (datacaixa<=:dtvence2) "
@@ -158,7 +164,7 @@ void forecastFigures(const QPair<QString, QString> &period, QStringList &shown, 
     const QVariantMap within{{"dtvence1", systext::strToDate(period.first)},
                              {"dtvence2", systext::strToDate(period.second)},
                              {"pag", "N"}};
-    const double atual = plain("select (sum(entrada)-sum(saida))saldoanterior FROM CAIXA where pagamento=:pag",
+    const double atual = plain("select " + kBalance + "saldoanterior FROM CAIXA where pagamento=:pag",
                                {{"pag", "S"}}, "saldoanterior");
     const QString beforeSql = "from CAIXA where (datacaixa<:dtvence1) and pagamento=:pag";
     const double receberAnterior = plain("select sum(entrada)receberanterior " + beforeSql, before, "receberanterior");
@@ -195,21 +201,20 @@ QStringList rowsOf(const QString &sql)
 // The totals as kept, groups left empty by deletes and moves aside.
 QStringList totalsKept()
 {
-    return rowsOf("SELECT TRIM(CONTA) C, PAGAMENTO, MES, ENTRADA, SAIDA, ENTRADAFORA, SAIDAFORA, QTDENTRADA, "
-                  "QTDSAIDA FROM CAIXAMES WHERE QTDENTRADA <> 0 OR QTDSAIDA <> 0 OR ENTRADA <> 0 OR SAIDA <> 0 "
-                  "OR ENTRADAFORA <> 0 OR SAIDAFORA <> 0 ORDER BY 1, 2, 3");
+    return rowsOf("SELECT TRIM(CONTA) C, PAGAMENTO, MES, ENTRADA, SAIDA, ENTRADAFORA, SAIDAFORA FROM CAIXAMES "
+                  "WHERE ENTRADA <> 0 OR SAIDA <> 0 OR ENTRADAFORA <> 0 OR SAIDAFORA <> 0 ORDER BY 1, 2, 3");
 }
 
-// The same grouping made now from the ledger itself.
+// The same grouping made now from the ledger itself, an empty amount as 0.
 QStringList totalsOfLedger()
 {
-    return rowsOf("SELECT TRIM(CONTA) C, PAGAMENTO, DATEADD(1 - EXTRACT(DAY FROM DATACAIXA) DAY TO DATACAIXA) M, "
-                  "COALESCE(SUM(IIF(ABS(ENTRADA) < 1e12, CAST(ENTRADA AS NUMERIC(18,4)), 0)), 0) E, "
-                  "COALESCE(SUM(IIF(ABS(SAIDA) < 1e12, CAST(SAIDA AS NUMERIC(18,4)), 0)), 0) S, "
-                  "COALESCE(SUM(IIF(ABS(ENTRADA) < 1e12, 0, ENTRADA)), 0) EF, "
-                  "COALESCE(SUM(IIF(ABS(SAIDA) < 1e12, 0, SAIDA)), 0) SF, "
-                  "COUNT(ENTRADA) QE, COUNT(SAIDA) QS FROM CAIXA WHERE ENTRADA IS NOT NULL OR SAIDA IS NOT NULL "
-                  "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+    return rowsOf("SELECT C, PAGAMENTO, M, SE, SS, EF, SF FROM (SELECT C, PAGAMENTO, M, "
+                  "SUM(IIF(ABS(E) < 1e12, CAST(E AS NUMERIC(18,4)), 0)) SE, "
+                  "SUM(IIF(ABS(S) < 1e12, CAST(S AS NUMERIC(18,4)), 0)) SS, "
+                  "SUM(IIF(ABS(E) < 1e12, 0, E)) EF, SUM(IIF(ABS(S) < 1e12, 0, S)) SF FROM ("
+                  "SELECT TRIM(CONTA) C, PAGAMENTO, DATEADD(1 - EXTRACT(DAY FROM DATACAIXA) DAY TO DATACAIXA) M, "
+                  "COALESCE(ENTRADA, 0) E, COALESCE(SAIDA, 0) S FROM CAIXA) R GROUP BY 1, 2, 3) G "
+                  "WHERE SE <> 0 OR SS <> 0 OR EF <> 0 OR SF <> 0 ORDER BY 1, 2, 3");
 }
 
 // Every figure that a sum before a period reaches, on the windows, against the plain SQL;
@@ -258,6 +263,9 @@ private slots:
     void refusedWriteLeavesTheTotals_data();
     void refusedWriteLeavesTheTotals();
     void amountsBeyondTheExactTotalsAreCounted();
+    void emptyAmountsCountAsZero_data();
+    void emptyAmountsCountAsZero();
+    void totalsThatCountedEmptyAmountsAreUpgraded();
 };
 
 void TestLedgerTotals::sumsBeforeThePeriodMatchTheLedger_data()
@@ -333,9 +341,9 @@ void TestLedgerTotals::sumsBeforeThePeriodMatchTheLedger_data()
         << QStringList{"UPDATE CAIXA SET ENTRADA = NULL WHERE ID_CAIXA = 5",
                        "UPDATE CAIXA SET ENTRADA = NULL, SAIDA = NULL WHERE ID_CAIXA = 2",
                        "UPDATE CAIXA SET ENTRADA = 3 WHERE ID_CAIXA = 62"};
-    // No exit at all before the period: the difference of the sums is NULL and reads 0,00,
-    // whatever came in.
-    QTest::newRow("sums of nothing stay null")
+    // No exit at all before the period, or no entry: the balance is what came in (or went
+    // out), not an empty difference read as 0,00.
+    QTest::newRow("one side empty in every row")
         << false
         << QList<Posting>{{70, QDate(2024, 2, 1), 100, none},
                           {71, QDate(2024, 3, 2), 50, none},
@@ -382,8 +390,8 @@ void TestLedgerTotals::olderFileGetsTheTotalsAtOpen_data()
     // An upgrade cut short before its transaction: the table is there, wrong, and nothing keeps it.
     QTest::newRow("table without its trigger")
         << QStringList{"DROP TRIGGER CAIXA_AIUD_MES", "UPDATE CAIXAMES SET ENTRADA = ENTRADA + 1",
-                       "INSERT INTO CAIXAMES (CONTA, PAGAMENTO, MES, ENTRADA, QTDENTRADA) "
-                       "VALUES ('CAIXA', 'S', '2023-01-01', 500, 1)",
+                       "INSERT INTO CAIXAMES (CONTA, PAGAMENTO, MES, ENTRADA) "
+                       "VALUES ('CAIXA', 'S', '2023-01-01', 500)",
                        "DELETE FROM CAIXA WHERE ID_CAIXA = 7"};
 }
 
@@ -529,6 +537,162 @@ void TestLedgerTotals::amountsBeyondTheExactTotalsAreCounted()
     run({QStringLiteral("DELETE FROM CAIXA WHERE ID_CAIXA IN (200, 201)")});
     QCOMPARE(totalsKept(), totalsOfLedger());
     expectFiguresOfTheLedger();
+}
+
+// Rows written by other tools (or the settlement at 0 of earlier versions) leave one amount
+// empty. An empty amount is 0 in every balance: the previous balance does not collapse to
+// 0,00 while the day rows run on to the right figure.
+void TestLedgerTotals::emptyAmountsCountAsZero_data()
+{
+    QTest::addColumn<QList<Posting>>("rows"); // account CAIXA (code 1) unless named
+    QTest::addColumn<QString>("inicio");      // the reports' period runs to 31/03/24
+    QTest::addColumn<QString>("viewMarch");   // the view over March 2024: previous / day 31
+    QTest::addColumn<QString>("report");      // account report: previous / final
+    QTest::addColumn<QString>("forecast");    // forecast: current / final
+    QTest::addColumn<QString>("inicial");     // the register's opening balance of CAIXA
+
+    QTest::newRow("exits empty")
+        << QList<Posting>{{1, QDate(2024, 2, 1), 100, none}, {2, QDate(2024, 3, 2), 50, none}}
+        << "01/03/24" << "100,00 / 150,00" << "100,00 / 150,00" << "150,00 / 150,00" << "0,00";
+    QTest::newRow("entries empty")
+        << QList<Posting>{{1, QDate(2024, 2, 1), none, 30}, {2, QDate(2024, 3, 5), none, 20}}
+        << "01/03/24" << "-30,00 / -50,00" << "-30,00 / -50,00" << "-50,00 / -50,00" << "0,00";
+    // The days of the period's own month before it are read from the ledger, not the totals.
+    QTest::newRow("exit empty earlier in the period's month")
+        << QList<Posting>{{1, QDate(2024, 3, 3), 80, none}, {2, QDate(2024, 3, 20), 5, none}}
+        << "15/03/24" << "0,00 / 85,00" << "80,00 / 85,00" << "85,00 / 85,00" << "0,00";
+    QTest::newRow("opening balance with an empty exit")
+        << QList<Posting>{{1, QDate(2023, 12, 31), 1000, none, "S", "CAIXA", "I"},
+                          {2, QDate(2024, 3, 10), 0, 25},
+                          {3, QDate(2024, 3, 12), 40, none, "N"}}
+        << "01/03/24" << "1.000,00 / 1.015,00" << "1.000,00 / 975,00" << "975,00 / 1.015,00" << "1.000,00";
+}
+
+void TestLedgerTotals::emptyAmountsCountAsZero()
+{
+    QFETCH(QList<Posting>, rows);
+    QFETCH(QString, inicio);
+    QFETCH(QString, viewMarch);
+    QFETCH(QString, report);
+    QFETCH(QString, forecast);
+    QFETCH(QString, inicial);
+    TestProgram program;
+    fx::insertAccounts({{1, "CAIXA"}, {2, "BANCO"}});
+    write(rows);
+    run({"UPDATE CAIXA SET CONTACAIXA = 1 WHERE CONTA = 'CAIXA'"});
+
+    TFRdashlivro *view = FRdashlivro;
+    fixtures::showWindow(view);
+    while (view->EDano->text().toInt() > 2024)
+        fixtures::click(view->BTanterior);
+    while (view->EDano->text().toInt() < 2024)
+        fixtures::click(view->BTproximo);
+    fixtures::click(view->LBmes[2]);
+    QCOMPARE(view->DBconta->displayText(), QStringLiteral("CAIXA"));
+    QCOMPARE(view->LBsaldoanterior->text() + " / " + view->Cells(3, 31), viewMarch);
+    view->close();
+
+    {
+        dialogs::ScopedDialogScript script;
+        script.drive([](QDialog *d) { d->close(); });
+        FRrelatcaixa->showModal();
+    }
+    FRrelatcaixa->DBcontas->setValue(QStringLiteral("CAIXA"));
+    const fx::Printed account = fx::printWindow(FRrelatcaixa, inicio, "31/03/24");
+    QCOMPARE(account.errors, QStringList());
+    QCOMPARE(printed(account, "Saldoanterior") + " / " + printed(account, "Saldofinal"), report);
+
+    const fx::Printed flow = fx::printWindow(FRrelatfluxo, inicio, "31/03/24");
+    QCOMPARE(flow.errors, QStringList());
+    QCOMPARE(printed(flow, "Saldoinicial") + " / " + printed(flow, "Saldofinal"), forecast);
+
+    {
+        dialogs::ScopedDialogScript script;
+        script.drive([](QDialog *d) { d->close(); });
+        FRcadastroconta->showModal(); // shows the lowest code, CAIXA, and caches its balance
+    }
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("inicial"));
+    q.sqlAdd(QStringLiteral("SELECT SALDOINICIAL FROM CONTAS WHERE CODIGOCONTA = 1"));
+    q.open();
+    const QString cached = money(q.fieldByName(QStringLiteral("SALDOINICIAL"))->asFloat());
+    q.close();
+    QCOMPARE(cached, inicial);
+
+    QCOMPARE(totalsKept(), totalsOfLedger());
+}
+
+// Files of earlier versions: their totals counted the empty amounts beside summing the
+// rest. The sums themselves were right, so the file keeps them; the procedure is replaced
+// and the counts dropped when the file is opened, once.
+void TestLedgerTotals::totalsThatCountedEmptyAmountsAreUpgraded()
+{
+    TestRoot root;
+    root.openDataModule();
+    fx::insertAccounts({{1, "CAIXA"}, {2, "BANCO"}});
+    // The totals as earlier versions made and kept them.
+    run({"DROP TRIGGER CAIXA_AIUD_MES", "DROP PROCEDURE CAIXAMES_SOMAR", "DROP TABLE CAIXAMES",
+         "CREATE TABLE CAIXAMES (CONTA VARCHAR(60), PAGAMENTO VARCHAR(1), MES DATE,"
+         " ENTRADA NUMERIC(18,4) DEFAULT 0 NOT NULL, SAIDA NUMERIC(18,4) DEFAULT 0 NOT NULL,"
+         " ENTRADAFORA DOUBLE PRECISION DEFAULT 0 NOT NULL, SAIDAFORA DOUBLE PRECISION DEFAULT 0 NOT NULL,"
+         " QTDENTRADA INTEGER DEFAULT 0 NOT NULL, QTDSAIDA INTEGER DEFAULT 0 NOT NULL)",
+         "CREATE INDEX IDX_CAIXAMES ON CAIXAMES (CONTA, PAGAMENTO, MES)",
+         "CREATE PROCEDURE CAIXAMES_SOMAR (P_CONTA TYPE OF COLUMN CAIXA.CONTA, "
+         "P_PAGAMENTO TYPE OF COLUMN CAIXA.PAGAMENTO, P_DATA DATE, P_ENTRADA DOUBLE PRECISION, "
+         "P_SAIDA DOUBLE PRECISION, P_SINAL INTEGER) AS "
+         "DECLARE V_MES DATE; DECLARE V_ENTRADA NUMERIC(18,4); DECLARE V_SAIDA NUMERIC(18,4); "
+         "DECLARE V_ENTRADAFORA DOUBLE PRECISION; DECLARE V_SAIDAFORA DOUBLE PRECISION; "
+         "BEGIN "
+         " IF (P_ENTRADA IS NULL AND P_SAIDA IS NULL) THEN EXIT; "
+         " V_MES = DATEADD(1 - EXTRACT(DAY FROM P_DATA) DAY TO P_DATA); "
+         " V_ENTRADA = 0; V_SAIDA = 0; V_ENTRADAFORA = 0; V_SAIDAFORA = 0; "
+         " IF (ABS(P_ENTRADA) < 1e12) THEN V_ENTRADA = P_SINAL * CAST(P_ENTRADA AS NUMERIC(18,4)); "
+         " ELSE IF (P_ENTRADA IS NOT NULL) THEN V_ENTRADAFORA = P_SINAL * P_ENTRADA; "
+         " IF (ABS(P_SAIDA) < 1e12) THEN V_SAIDA = P_SINAL * CAST(P_SAIDA AS NUMERIC(18,4)); "
+         " ELSE IF (P_SAIDA IS NOT NULL) THEN V_SAIDAFORA = P_SINAL * P_SAIDA; "
+         " UPDATE CAIXAMES SET ENTRADA = ENTRADA + :V_ENTRADA, SAIDA = SAIDA + :V_SAIDA,"
+         "  ENTRADAFORA = ENTRADAFORA + :V_ENTRADAFORA, SAIDAFORA = SAIDAFORA + :V_SAIDAFORA,"
+         "  QTDENTRADA = QTDENTRADA + IIF(:P_ENTRADA IS NULL, 0, :P_SINAL),"
+         "  QTDSAIDA = QTDSAIDA + IIF(:P_SAIDA IS NULL, 0, :P_SINAL)"
+         "  WHERE CONTA IS NOT DISTINCT FROM :P_CONTA AND PAGAMENTO IS NOT DISTINCT FROM :P_PAGAMENTO"
+         "  AND MES IS NOT DISTINCT FROM :V_MES; "
+         " IF (ROW_COUNT = 0) THEN"
+         "  INSERT INTO CAIXAMES (CONTA, PAGAMENTO, MES, ENTRADA, SAIDA, ENTRADAFORA, SAIDAFORA, QTDENTRADA, QTDSAIDA)"
+         "  VALUES (:P_CONTA, :P_PAGAMENTO, :V_MES, :V_ENTRADA, :V_SAIDA, :V_ENTRADAFORA, :V_SAIDAFORA,"
+         "  IIF(:P_ENTRADA IS NULL, 0, :P_SINAL), IIF(:P_SAIDA IS NULL, 0, :P_SINAL)); "
+         "END",
+         "CREATE TRIGGER CAIXA_AIUD_MES FOR CAIXA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS "
+         "BEGIN "
+         " IF (NOT INSERTING) THEN"
+         "  EXECUTE PROCEDURE CAIXAMES_SOMAR(OLD.CONTA, OLD.PAGAMENTO, OLD.DATACAIXA, OLD.ENTRADA, OLD.SAIDA, -1); "
+         " IF (NOT DELETING) THEN"
+         "  EXECUTE PROCEDURE CAIXAMES_SOMAR(NEW.CONTA, NEW.PAGAMENTO, NEW.DATACAIXA, NEW.ENTRADA, NEW.SAIDA, 1); "
+         "END"});
+    // Kept by that procedure through rows with empty amounts, in every way they change.
+    write(baseLedger());
+    write({{60, QDate(2024, 2, 12), none, 15},
+           {61, QDate(2024, 2, 12), 20, none, "N", "BANCO"},
+           {62, QDate(2024, 3, 5), none, none},
+           {63, QDate(2024, 1, 6), none, none, "S", "BANCO"},
+           {64, QDate(2024, 2, 2), 1e15, none},
+           {65, QDate(2023, 11, 3), 70, none}});
+    run({"UPDATE CAIXA SET ENTRADA = NULL WHERE ID_CAIXA = 5", "UPDATE CAIXA SET SAIDA = NULL WHERE ID_CAIXA = 12",
+         "UPDATE CAIXA SET ENTRADA = NULL, SAIDA = NULL WHERE ID_CAIXA = 2",
+         "UPDATE CAIXA SET ENTRADA = 3 WHERE ID_CAIXA = 62", "UPDATE CAIXA SET SAIDA = 9 WHERE ID_CAIXA = 63",
+         "UPDATE CAIXA SET DATACAIXA = '2024-01-20', CONTA = 'BANCO' WHERE ID_CAIXA = 60",
+         "DELETE FROM CAIXA WHERE ID_CAIXA IN (61, 64)"});
+    root.closeDataModule();
+
+    {
+        ProgramOverRoot program; // opens the file as the program does
+        QVERIFY(!objectExists("RDB$RELATION_FIELDS", "RDB$FIELD_NAME", "QTDENTRADA"));
+        QVERIFY(!objectExists("RDB$RELATION_FIELDS", "RDB$FIELD_NAME", "QTDSAIDA"));
+        expectFiguresOfTheLedger();
+        // The file now keeps them with the current procedure.
+        write({{102, QDate(2024, 1, 2), none, 8.88}, {103, QDate(2024, 2, 2), 4, none, "S", "BANCO"}});
+        run({"UPDATE CAIXA SET CONTA = 'BANCO', SAIDA = NULL WHERE ID_CAIXA = 9",
+             "DELETE FROM CAIXA WHERE ID_CAIXA = 65"});
+        expectFiguresOfTheLedger();
+    }
 }
 
 QTEST_MAIN(TestLedgerTotals)

@@ -1,6 +1,7 @@
 // The lookup combo against a real database: the list's current row kept on the value (at
-// once when the list is reopened), the value following the bound row, the user's choice
-// written into the bound field, and the unbound combo.
+// once when the list is reopened) while the combo's window shows and left alone while it
+// does not, the value following the bound row, the user's choice written into the bound
+// field, and the unbound combo.
 #include "db/datasource.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -25,6 +26,8 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
+    void hiddenWindowLeavesTheListRow_data();
+    void hiddenWindowLeavesTheListRow();
     void reopenedListIsPlacedOnValue_data();
     void reopenedListIsPlacedOnValue();
     void valueFollowsBoundRow();
@@ -45,7 +48,9 @@ private:
     std::unique_ptr<FormsDb> m_db;
     std::unique_ptr<db::Dataset> m_planos, m_lanc;
     std::unique_ptr<db::DataSource> m_planosSource, m_lancSource;
-    std::unique_ptr<DBLookupCombo> m_combo;
+    // The combo's window, showing unless a test hides it.
+    std::unique_ptr<QWidget> m_window;
+    DBLookupCombo *m_combo = nullptr;
     int m_changes = 0;
     int m_clicks = 0;
 };
@@ -81,7 +86,12 @@ void TestDBLookupCombo::init()
     m_planos->close();
     m_lanc->open();
     m_planos->open();
-    m_combo = std::make_unique<DBLookupCombo>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(300, 120);
+    m_window->show();
+    m_combo = new DBLookupCombo(m_window.get());
+    m_combo->setGeometry(10, 50, 200, 26);
+    m_combo->show();
     m_combo->setListSource(m_planosSource.get());
     m_combo->setKeyField(QStringLiteral("NOME"));
     m_combo->setListField(QStringLiteral("NOME"));
@@ -94,7 +104,8 @@ void TestDBLookupCombo::init()
 
 void TestDBLookupCombo::cleanup()
 {
-    m_combo.reset();
+    m_window.reset();
+    m_combo = nullptr;
     if (m_lanc->state() != db::DatasetState::Browse && m_lanc->active())
         m_lanc->cancel();
 }
@@ -106,6 +117,52 @@ void TestDBLookupCombo::cleanupTestCase()
     m_lanc.reset();
     m_planos.reset();
     m_db.reset();
+}
+
+// The list is shared by windows: one that is not showing must not move its row, whatever
+// moves its combo's value; it still shows the value. The window on screen places it.
+void TestDBLookupCombo::hiddenWindowLeavesTheListRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("showing");
+    QTest::addColumn<QString>("listRow");
+    for (const bool showing : {true, false})
+        for (const char *action : {"value set in code", "value chosen from the list", "bound row moved",
+                                   "list reopened"})
+            QTest::addRow("%s, window %s", action, showing ? "showing" : "hidden")
+                << QString::fromLatin1(action) << showing
+                << QString::fromLatin1(showing ? "BANCO" : "ALUGUEL");
+}
+
+void TestDBLookupCombo::hiddenWindowLeavesTheListRow()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, showing);
+    QFETCH(QString, listRow);
+    ScopedDialogScript script;
+    if (!showing)
+        m_window->hide();
+    if (action == QLatin1String("list reopened"))
+        m_lanc->moveTo(2); // BANCO
+    m_planos->first(); // where another window left it
+    if (action == QLatin1String("value set in code")) {
+        m_combo->setDataSource(nullptr);
+        m_combo->setValue(QStringLiteral("BANCO"));
+    } else if (action == QLatin1String("value chosen from the list")) {
+        emit m_combo->activated(m_combo->findText(QStringLiteral("BANCO")));
+        QCOMPARE(m_lanc->fieldByName(QStringLiteral("PLANO"))->asString(), QStringLiteral("BANCO"));
+        QCOMPARE(m_clicks, 1);
+    } else if (action == QLatin1String("bound row moved")) {
+        m_lanc->moveTo(2); // BANCO
+    } else {
+        reopenList();
+    }
+    QCOMPARE(m_combo->value().toString(), QStringLiteral("BANCO"));
+    QCOMPARE(m_combo->displayText(), QStringLiteral("BANCO"));
+    QCOMPARE(this->listRow(), listRow);
+    QCOMPARE(m_planos->state(), db::DatasetState::Browse);
+    QVERIFY(m_changes > 0);
+    QVERIFY(script.errors().isEmpty());
 }
 
 void TestDBLookupCombo::reopenedListIsPlacedOnValue_data()
@@ -160,9 +217,8 @@ void TestDBLookupCombo::userChoiceWritesField()
     m_changes = 0;
     QStringList seenAtChange;
     m_combo->setOnChange([&] { seenAtChange << listRow(); });
-    m_combo->show();
     m_combo->setFocus();
-    typing::sendKey(m_combo.get(), Qt::Key_Down); // the next name in the list
+    typing::sendKey(m_combo, Qt::Key_Down); // the next name in the list
 
     const db::Field *plano = m_lanc->fieldByName(QStringLiteral("PLANO"));
     QCOMPARE(plano->asString(), QStringLiteral("CAIXA"));
@@ -176,7 +232,7 @@ void TestDBLookupCombo::userChoiceWritesField()
 void TestDBLookupCombo::unboundCombo()
 {
     ScopedDialogScript script;
-    DBLookupCombo combo;
+    DBLookupCombo &combo = *new DBLookupCombo(m_window.get());
     combo.setListSource(m_planosSource.get());
     combo.setKeyField(QStringLiteral("NOME"));
     int changes = 0;
@@ -205,7 +261,7 @@ void TestDBLookupCombo::unboundCombo()
 
 void TestDBLookupCombo::keyAndShownFieldsDiffer()
 {
-    DBLookupCombo combo;
+    DBLookupCombo &combo = *new DBLookupCombo(m_window.get());
     combo.setListSource(m_planosSource.get());
     combo.setKeyField(QStringLiteral("ID"));
     combo.setListField(QStringLiteral("NOME"));
@@ -240,7 +296,7 @@ void TestDBLookupCombo::clickRunsTheEnterHandlerBeforeTheListOpens()
     m_planos->setSql(QStringLiteral("SELECT * FROM PLANO WHERE ID = 1"));
     m_planos->open();
     QStringList loadedAtEnter;
-    forms::onEnter(m_combo.get(), [&] {
+    forms::onEnter(m_combo, [&] {
         m_planos->close();
         m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
         m_planos->open();
@@ -252,7 +308,7 @@ void TestDBLookupCombo::clickRunsTheEnterHandlerBeforeTheListOpens()
     before->setFocus();
     forms::flushDeferred();
 
-    QTest::mouseClick(m_combo.get(), Qt::LeftButton);
+    QTest::mouseClick(m_combo, Qt::LeftButton);
     QAbstractItemView *view = m_combo->view();
     QVERIFY(view->isVisible());
     QCOMPARE(loadedAtEnter, QStringList{"3"});
@@ -265,7 +321,7 @@ void TestDBLookupCombo::clickRunsTheEnterHandlerBeforeTheListOpens()
     m_combo->hidePopup();
     forms::flushDeferred();
     QCOMPARE(inView, (QStringList{"ALUGUEL", "BANCO", "CAIXA"}));
-    m_combo->setParent(nullptr);
+    m_combo->setParent(m_window.get());
     m_planos->close();
     m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
     QVERIFY(script.errors().isEmpty());

@@ -185,6 +185,35 @@ private slots:
         QCOMPARE(w->Painellancar->isVisibleTo(w), refused);
     }
 
+    // Rows written by other tools leave one amount empty: it counts as 0, and what the
+    // other amount moved still stands before the date.
+    void emptyAmountsBeforeTheDateRefuseIt_data()
+    {
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<double>("entrada");
+        QTest::addColumn<double>("saida");
+        QTest::newRow("exit empty") << "SAIDA" << 100.0 << 0.0;
+        QTest::newRow("entry empty") << "ENTRADA" << 0.0 << 100.0;
+    }
+    void emptyAmountsBeforeTheDateRefuseIt()
+    {
+        QFETCH(QString, emptied);
+        QFETCH(double, entrada);
+        QFETCH(double, saida);
+        addAccount(1, "CARTEIRA");
+        loginAs(1);
+        addSettled(40, 1, entrada, saida, QDate(2026, 3, 10), 1);
+        DataModule1->Datamodule1.execute(QStringLiteral("UPDATE CAIXA SET %1 = NULL WHERE ID_CAIXA = 40").arg(emptied));
+        chooseAccount(1);
+        TFRlancarsaldoinicial *w = FRlancarsaldoinicial;
+        showWindow(w);
+        ScopedDialogScript script;
+        post(w, QDate(2026, 4, 1), "500,00");
+        QCOMPARE(script.errors(), QStringList());
+        QCOMPARE(script.messages(), kEarlier);
+        QCOMPARE(openingRows().size(), 0);
+    }
+
     void itemsThatCancelOutDoNotBlock()
     {
         addAccount(1, "CARTEIRA");

@@ -5,11 +5,13 @@
 #include "dialogs/dialogscript.h"
 #include "forms/buttons.h"
 #include "forms/dbgrid.h"
+#include "forms/dbedit.h"
 #include "forms/dblookupcombo.h"
 #include "forms/edits.h"
 #include "postingfixtures.h"
 #include "postings/unconsultatransfe.h"
 #include "postings/unlancartransfe.h"
+#include "registers/uncadastroconta.h"
 #include "testdb.h"
 #include "text/systext.h"
 
@@ -374,6 +376,37 @@ private slots:
         QVERIFY(script.problems().isEmpty());
         QVERIFY(script.questions().isEmpty());
         QVERIFY(script.messages().isEmpty());
+    }
+
+    // The account list is shared by every window that lists accounts. After a transfer into
+    // the second account, the windows that are not showing (the posting windows, whose
+    // combos follow the ledger row just written) leave it alone: the accounts register
+    // opens on the lowest code.
+    void accountsRegisterOpensOnTheLowestCodeAfterATransfer()
+    {
+        addAccount(1, "BANCO");
+        addAccount(2, "CAIXA");
+        ScopedDialogScript script;
+        script.answer(true);
+        script.drive([&](QDialog *d) {
+            TFRlancartransfe *w = FRlancartransfe;
+            QCOMPARE(w->DBcontasaida->displayText(), QString("BANCO"));
+            fill(w, "CAIXA", "50,00", QDate::currentDate().toString("dd/MM/yy"));
+            click(w->btnovo);
+            d->close();
+        });
+        FRprincipal->BTfinanceiro8Click();
+        QCOMPARE(script.messages(), QStringList{kDone});
+        QCOMPARE(ledger().size(), 2);
+
+        QStringList shown;
+        script.drive([&](QDialog *d) {
+            shown << FRcadastroconta->DBcodigoconta->text() + " " + FRcadastroconta->DBnomeconta->text();
+            d->close();
+        });
+        FRprincipal->BTcadastro3Click();
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(shown, QStringList{"1 BANCO"});
     }
 };
 

@@ -597,15 +597,23 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
 {
     checkActive();
     finishPendingChange();
+    const int row = find(fieldName, value);
+    if (row < 0)
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    return true;
+}
+
+int Dataset::find(const QString &fieldName, const QVariant &value)
+{
+    checkActive();
     const Field *f = fieldByName(fieldName);
     for (int row = 0;; ++row) {
         if (row >= int(m_rows.size()) && !fetchOne())
-            return false;
-        if (rowMatches(row, f, value)) {
-            setCurrent(row);
-            m_bof = m_eof = false;
-            return true;
-        }
+            return -1;
+        if (rowMatches(row, f, value))
+            return row;
     }
 }
 

@@ -116,6 +116,9 @@ public:
     // The first row, in the present order, whose field equals value exactly (case and
     // length count). The current row stays when none does.
     bool locate(const QString &fieldName, const QVariant &value);
+    // The row that locate would make current, found without moving the cursor or posting
+    // a pending change (fetching as far as needed); -1 when none.
+    int find(const QString &fieldName, const QVariant &value);
 
     // --- Rows without moving the cursor (grids read only what they show)
     int fetchedCount() const { return int(m_rows.size()); }

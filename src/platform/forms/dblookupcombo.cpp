@@ -163,7 +163,9 @@ void DBLookupCombo::placeList()
     const bool hasValue = !(m_value.isNull() || !m_value.isValid()) && !m_value.toString().isEmpty();
     if (ds && ds->active() && hasValue && listKeyField()) {
         dialogs::runGuarded([&] {
-            if (ds->locate(m_keyField, m_value))
+            if (!window()->isVisible())
+                row = ds->find(m_keyField, m_value); // the list's row is not ours to move
+            else if (ds->locate(m_keyField, m_value))
                 row = ds->recNo();
         });
         m_list->syncRowCount();

@@ -2,10 +2,13 @@
 // A lookup combo: it lists the rows of a list data source, keyed by one field and showing
 // another (often the same one). Bound to a field (data source + data field), the value is
 // that field's value and a choice is written into it; unbound, it only keeps the choice.
-// It keeps the list dataset's current row on its value: whenever the value changes, and
-// again at once whenever the list dataset is opened or re-queried, so that code reading
-// the list's current row right after reopening it finds the row of the value. A value
-// missing from the list shows an empty text and leaves the list's row where it is.
+// While its window is showing, it keeps the list dataset's current row on its value:
+// whenever the value changes, and again at once whenever the list dataset is opened or
+// re-queried, so that code reading the list's current row right after reopening it finds
+// the row of the value. A window that is not showing never moves the list's row (the list
+// is shared, and the window on screen owns it): its combo follows its value and shows the
+// value's row all the same. A value missing from the list shows an empty text and leaves
+// the list's row where it is.
 #include <QComboBox>
 #include <QRect>
 #include <QPointer>
