@@ -35,15 +35,6 @@ int storedCompanyOf(const QString &name)
     return q.eof() ? -1 : (q.fields().front()->isNull() ? 0 : q.fields().front()->asInteger());
 }
 
-// Types into a bound edit of the users register as a user would.
-void typeIntoEdit(DBEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    forms::flushDeferred();
-    edit->selectAll();
-    typing::typeText(edit, text);
-}
-
 } // namespace
 
 class TestUserCompany : public QObject {
@@ -62,8 +53,8 @@ class TestUserCompany : public QObject {
         script.drive([](QDialog *) {
             TFRcadastrousuario *w = FRcadastrousuario;
             w->btnovo->click();
-            typeIntoEdit(w->DBusuario, QStringLiteral("novo"));
-            typeIntoEdit(w->DBsenha, QStringLiteral("n1"));
+            typing::typeOver(w->DBusuario, QStringLiteral("novo"));
+            typing::typeOver(w->DBsenha, QStringLiteral("n1"));
             w->btsalvar->click();
             w->btconsultar->click();
             w->BTsair->click();

@@ -2,7 +2,7 @@
 // Shared by the posting tests: rows put straight into the ledger and the registers, rows
 // read back from the database file (not from the shared datasets the windows hold), the
 // four posting windows by kind, and a user's typing and clicking.
-#include "../forms/typing.h"
+#include "../forms/typeover.h"
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
 #include "forms/focusflow.h"
@@ -229,13 +229,7 @@ inline void showWindow(QWidget *w)
 // Focuses the edit as a click would, selects its text and types over it.
 inline void typeInto(QWidget *edit, const QString &text)
 {
-    edit->setFocus(Qt::MouseFocusReason);
-    forms::flushDeferred();
-    static_cast<QLineEdit *>(edit)->selectAll();
-    if (text.isEmpty())
-        typing::pressBackspace(edit);
-    else
-        typing::typeText(edit, text);
+    typing::typeOver(static_cast<QLineEdit *>(edit), text, Qt::MouseFocusReason);
 }
 
 // Chooses a row of a lookup combo as the user does: open the list, pick the row by its text.

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the register tests: a fresh database and every window per test, rows put
 // straight into the tables, what the tables hold afterwards, and a user's typing.
-#include "../forms/typing.h"
+#include "../forms/typeover.h"
 #include "app/startup.h"
 #include "data/undatamodule1.h"
 #include "db/dataset.h"
@@ -51,15 +51,6 @@ inline void open(Form *window)
 }
 
 // Replaces the text of an edit as a user would: focus, select all, type.
-inline void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    forms::flushDeferred();
-    edit->selectAll();
-    if (text.isEmpty())
-        typing::pressBackspace(edit);
-    else
-        typing::typeText(edit, text);
-}
+inline void typeInto(QLineEdit *edit, const QString &text) { typing::typeOver(edit, text); }
 
 } // namespace fixtures

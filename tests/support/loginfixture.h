@@ -1,7 +1,7 @@
 #pragma once
 // Logging in as a user does: the login window shown, the name and the password typed, each
 // sent on with Enter. The main window that opens goes to the caller's dialog script.
-#include "../forms/typing.h"
+#include "../forms/typeover.h"
 #include "core/unusuario.h"
 #include "forms/edits.h"
 #include "forms/focusflow.h"
@@ -18,13 +18,7 @@ inline void logIn(const QString &name, const QString &password)
     forms::flushDeferred();
     const QList<QPair<Edit *, QString>> typed = {{FRusuario->EDusuario, name}, {FRusuario->EDsenha, password}};
     for (const auto &[edit, text] : typed) {
-        edit->setFocus();
-        forms::flushDeferred();
-        edit->selectAll();
-        if (text.isEmpty())
-            typing::pressBackspace(edit);
-        else
-            typing::typeText(edit, text);
+        typing::typeOver(edit, text);
         typing::pressEnter(edit);
         forms::flushDeferred();
     }
