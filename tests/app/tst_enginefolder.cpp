@@ -1,5 +1,6 @@
 // The engine's lock folder through the real program: never one that another user holds or
 // can write in, and no trace files of killed runs piling up in it.
+#include "fileoverrides.h"
 #include "programrun.h"
 
 #include <QtTest>
@@ -33,14 +34,6 @@ QStringList privateFoldersIn(const QTemporaryDir &tmp)
 }
 
 const uid_t kNobody = 65534;
-
-void runAsNobody(ProgramRun &run)
-{
-    run.setChildSetup([] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(99);
-    });
-}
 
 // In a mount namespace of the child's own, a file system with less room than the engine's
 // lock table over each folder: the rest of the machine never sees it.
@@ -134,7 +127,9 @@ private slots:
         QFETCH(QString, reason);
         const bool foreign = kind == "foreign";
         if (foreign && ::geteuid() != 0)
-            QSKIP("only root can run the program as another user beside a folder of its own");
+            QSKIP("only root can give a folder to another user");
+        if (foreign && !fileoverrides::canDrop())
+            QSKIP("running as root without CAP_SETPCAP: the program cannot be denied a folder");
         // Everything the program reaches lies in a box it can walk into.
         QTemporaryDir box;
         QCOMPARE(::chmod(QFile::encodeName(box.path()).constData(), 0755), 0);
@@ -143,26 +138,26 @@ private slots:
         QString untouched; // a folder the engine must never write in
         if (foreign) {
             // As after `su`: the runtime folder is the first user's, and so is the open
-            // folder the engine made in it.
+            // folder the engine made in it. The program runs as root without the overrides
+            // that would let it write anywhere, as any other user would.
             QVERIFY(QDir().mkdir(runtime) && QDir().mkdir(runtime + "/tavarel-firebird"));
             QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
             QCOMPARE(::chmod(QFile::encodeName(runtime + "/tavarel-firebird").constData(), 0777), 0);
-            for (const QString &own : {home, tmp})
-                QCOMPARE(::chown(QFile::encodeName(own).constData(), kNobody, kNobody), 0);
+            for (const QString &theirs : {runtime, runtime + "/tavarel-firebird"})
+                QCOMPARE(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
             untouched = runtime + "/tavarel-firebird";
         } else {
             QFile file(runtime);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const uid_t uid = foreign ? kNobody : ::getuid();
-        const QString used = tmp + QStringLiteral("/tavarel-firebird-%1").arg(uid);
+        const QString used = tmp + QStringLiteral("/tavarel-firebird-%1").arg(::getuid());
 
         ProgramRun run(home);
         run.setEnvironment("FIREBIRD_LOCK", QString());
         run.setEnvironment("XDG_RUNTIME_DIR", runtime + (foreign ? "" : "/sub"));
         run.setEnvironment("TMPDIR", tmp);
         if (foreign)
-            runAsNobody(run);
+            run.setChildSetup(fileoverrides::dropInChild);
         QVERIFY(run.start());
         QVERIFY2(run.waitForErrorOutput("o Tavarel usa " + used), qPrintable(run.errorOutput()));
         QVERIFY2(run.errorOutput().contains(reason), qPrintable(run.errorOutput()));
