@@ -7,6 +7,7 @@
 #include "report/model.h"
 #include "report/prepared.h"
 
+#include <QHash>
 #include <QSet>
 #include <map>
 #include <unordered_map>
@@ -38,6 +39,11 @@ struct CompiledMemo {
     mutable qsizetype recentHits = 0;
     mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
+    // Heights of texts the memo stretched to lately: a column of names or accounts repeats
+    // its texts, and measuring one lays it out in full. Bounded and given up like the texts.
+    mutable QHash<QString, double> heights;
+    mutable qsizetype heightHits = 0;
+    mutable bool cacheHeights = true;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -281,6 +287,28 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     return QVariant();
 }
 
+// Height in mm that a stretching memo needs for the text, measured once for a text the memo
+// printed lately.
+double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
+{
+    if (!c.cacheHeights)
+        return textHeightMm(memo.style, text, memo.rect.width());
+    const auto seen = c.heights.constFind(text);
+    if (seen != c.heights.constEnd()) {
+        ++c.heightHits;
+        return *seen;
+    }
+    if (c.heights.size() >= kRecentTexts) {
+        c.cacheHeights = c.heightHits >= kRecentTexts / 8;
+        c.heights.clear();
+        c.heightHits = 0;
+    }
+    const double height = textHeightMm(memo.style, text, memo.rect.width());
+    if (c.cacheHeights)
+        c.heights.insert(text, height);
+    return height;
+}
+
 void shareRecent(const CompiledMemo &c, QString &text)
 {
     const auto seen = c.recentTexts.constFind(text);
@@ -397,7 +425,7 @@ void Preparer::printBand(const Band *band, const Scope &scope)
             const Memo &memo = band->memos[i];
             if (!memo.stretch)
                 continue;
-            const double need = textHeightMm(memo.style, items[i].text, memo.rect.width());
+            const double need = stretchedHeight(m_memos.at(&memo), memo, items[i].text);
             if (need > items[i].rect.height())
                 items[i].rect.setHeight(need);
             height = std::max(height, items[i].rect.bottom());
