@@ -86,20 +86,21 @@ QString fixed(double value, int decimals, bool grouping)
     }
     const int length = int(done.ptr - digits);
     const int intDigits = decimals > 0 ? length - decimals - 1 : length;
-    QString out;
-    out.reserve(length + 1 + (grouping ? intDigits / 3 : 0));
+    char16_t text[sizeof digits + sizeof digits / 3 + 2];
+    int n = 0;
     if (negative)
-        out += QLatin1Char('-');
+        text[n++] = u'-';
     for (int i = 0; i < intDigits; ++i) {
         if (grouping && i > 0 && (intDigits - i) % 3 == 0)
-            out += QLatin1Char('.');
-        out += QLatin1Char(digits[i]);
+            text[n++] = u'.';
+        text[n++] = char16_t(digits[i]);
     }
     if (decimals > 0) {
-        out += QLatin1Char(',');
-        out += QLatin1String(digits + intDigits + 1, decimals);
+        text[n++] = u',';
+        for (int i = intDigits + 1; i < length; ++i)
+            text[n++] = char16_t(digits[i]);
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(text), n);
 }
 
 QString generalNumber(double value, int significant)
@@ -221,11 +222,31 @@ QString formatDateTime(const QDate &d, const QTime &t, const QString &format)
 // A date or date-time value as the date and time it shows, without local-time conversion.
 QString formatDateValue(const QVariant &value, const QString &format)
 {
+    QDate date;
+    QTime time(0, 0);
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        return formatDateTime(dt.date(), dt.time(), format);
+        date = dt.date();
+        time = dt.time();
+    } else {
+        date = value.toDate();
     }
-    return formatDateTime(value.toDate(), QTime(0, 0), format);
+    // A listing prints each day's date on row after row: the last text serves again.
+    thread_local struct {
+        bool filled = false;
+        QDate date;
+        QTime time;
+        QString format;
+        QString text;
+    } last;
+    if (last.filled && last.date == date && last.time == time && last.format == format)
+        return last.text;
+    last.text = formatDateTime(date, time, format);
+    last.date = date;
+    last.time = time;
+    last.format = format;
+    last.filled = true;
+    return last.text;
 }
 
 // dd/MM/yyyy, as systext::dateToStr writes it, without going through the locale's general

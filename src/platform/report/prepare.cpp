@@ -39,6 +39,10 @@ struct CompiledMemo {
     mutable qsizetype recentHits = 0;
     mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
+    // A fixed text read as money or a date once, not on every band that prints it.
+    mutable bool literalRead = false;
+    mutable QVariant literalValue;
+    mutable QString literalFormat;
     // Heights of texts the memo stretched to lately: a column of names or accounts repeats
     // its texts, and measuring one lays it out in full. Bounded and given up like the texts.
     mutable QHash<QString, double> heights;
@@ -341,7 +345,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
                 return formatValue(v, memo.displayFormat);
             const int row = m_currentRow.at(f.view);
-            return row < 0 ? QString() : f.view->text(row, f.field);
+            return row < 0 ? QString() : f.view->textOf(f.field, v);
         };
         auto keepTyped = [&item](const QVariant &v) {
             if (isNumberValue(v) || isDateValue(v))
@@ -355,8 +359,12 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
         } else if (!memo.allowExpressions || c.parts.empty()
                    || (c.parts.size() == 1 && !c.parts.front().isExpression)) {
             item.text = memo.allowExpressions && !c.parts.empty() ? c.parts.front().literal : memo.text;
-            QString format;
-            const QVariant v = valueOfText(item.text, &format);
+            if (!c.literalRead) {
+                c.literalValue = valueOfText(item.text, &c.literalFormat);
+                c.literalRead = true;
+            }
+            const QString &format = c.literalFormat;
+            const QVariant &v = c.literalValue;
             if (v.isValid()) {
                 item.setValue(v);
                 if (format != c.look->displayFormat) {
