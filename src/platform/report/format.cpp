@@ -71,7 +71,10 @@ const NumberSpec &numberSpecOf(const QString &format)
 QString fixed(double value, int decimals, bool grouping)
 {
     // Round first, so that -0.001 shows as 0,00 rather than -0,00.
-    const double scale = std::pow(10.0, decimals);
+    // Powers of ten up to 1e22 are exact doubles, as std::pow gives them.
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double scale = decimals >= 0 && decimals <= 22 ? exact[decimals] : std::pow(10.0, decimals);
     const double rounded = std::round(std::fabs(value) * scale) / scale;
     const bool negative = value < 0 && rounded != 0.0;
     char digits[400]; // the largest double in fixed notation, with decimals to spare
