@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <map>
 #include <unordered_map>
 
@@ -532,6 +533,12 @@ std::shared_ptr<PreparedReport> Preparer::run()
 
 void Report::prepare()
 {
+    // The earlier result goes first, so that two long reports are never held at once. Its
+    // pages (millions of strings in a long report) are released on a worker thread when
+    // nothing else holds them: the new layout need not wait for that.
+    if (m_prepared && m_prepared.use_count() == 1 && m_prepared->pageCount() > 64) {
+        QThreadPool::globalInstance()->start([old = std::move(m_prepared)]() mutable { old.reset(); });
+    }
     m_prepared.reset();
     m_prepared = Preparer(*this).run();
 }
