@@ -2,6 +2,7 @@
 // breaks, display formats, field memos in the title, parameter memos, template errors.
 #include "reportfixtures.h"
 
+#include "report/fonts.h"
 #include "report/model.h"
 
 #include <QtTest>
@@ -88,6 +89,7 @@ private slots:
     void parameterMemos();
     void prepareAgainReplacesResult();
     void stretchGrowsTheBand();
+    void stretchedTextsRepeated();
     void dateTimeAndPage();
     void templateErrors_data();
     void templateErrors();
@@ -372,6 +374,38 @@ void TestPrepare::stretchGrowsTheBand()
     QCOMPARE(values[0]->rect.height(), 5.0);          // only the stretching memo grows
     QCOMPARE(names[1]->rect.height(), 5.0);           // a short text keeps the design height
     QCOMPARE(names[1]->rect.top(), names[0]->rect.bottom()); // the next row starts below it
+}
+
+void TestPrepare::stretchedTextsRepeated()
+{
+    // Two stretching memos of different widths print the same names row after row: each row
+    // grows to what its narrower memo needs, however often the name came before.
+    auto report = loadReportXml(QStringLiteral(R"(<report name="s">
+  <page size="letter"/>
+  <band type="MasterData" name="MasterData1" height="5" dataSet="frxDBdata">
+    <memo name="Estreito" left="0" top="0" width="22" height="5" stretch="true">[frxDBdata."NOME"]</memo>
+    <memo name="Largo" left="30" top="0" width="120" height="5" stretch="true">[frxDBdata."NOME"]</memo>
+  </band>
+</report>)"));
+    const QStringList names = {"Uma conta de nome comprido que não cabe numa linha só", "Curto",
+                               "Outra conta de nome bem comprido, em três linhas ou mais"};
+    auto view = fixtures::caixaView();
+    for (int i = 0; i < 9; ++i)
+        addRow(*view, i + 1, QDate(2024, 1, 1), names.at(i % 3), 1);
+    report->addDataView(view.get());
+    report->prepare();
+    const auto narrow = fixtures::itemsNamed(*report->prepared(), "Estreito");
+    const auto wide = fixtures::itemsNamed(*report->prepared(), "Largo");
+    QCOMPARE(narrow.size(), 9);
+    Style style;
+    for (int i = 0; i < 9; ++i) {
+        const QString &name = names.at(i % 3);
+        QCOMPARE(narrow[i]->rect.height(), std::max(5.0, textHeightMm(style, name, 22)));
+        QCOMPARE(wide[i]->rect.height(), std::max(5.0, textHeightMm(style, name, 120)));
+        if (i > 0)
+            QCOMPARE(narrow[i]->rect.top(), narrow[i - 1]->rect.bottom());
+    }
+    QVERIFY(narrow[0]->rect.height() > wide[0]->rect.height());
 }
 
 void TestPrepare::dateTimeAndPage()

@@ -404,13 +404,14 @@ bool Dataset::fetchRemoteOne()
         }
     }
     const QVector<QVariant> &raw = m_remoteRows[m_remoteNext++];
-    m_fetched.fill(QVariant(), int(m_fields.size()));
+    // Every slot is written: clearing the row first would cost as much again.
+    m_fetched.resize(int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int column = m_columnOfField[i];
-        if (column < 0 || column >= raw.size())
-            continue;
-        const QVariant &v = raw[column];
-        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+        if (column < 0 || column >= raw.size() || raw[column].isNull())
+            m_fetched[i].clear();
+        else
+            m_fetched[i] = m_fields[i]->coerce(raw[column]);
     }
     m_rows.emplace_back(m_fetched);
     return true;
@@ -433,13 +434,19 @@ bool Dataset::fetchOne()
         }
         return false;
     }
-    m_fetched.fill(QVariant(), int(m_fields.size()));
+    // Every slot is written: clearing the row first would cost as much again.
+    m_fetched.resize(int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int column = m_columnOfField[i];
-        if (column < 0)
+        if (column < 0) {
+            m_fetched[i].clear();
             continue;
+        }
         const QVariant v = m_cursor->value(column);
-        m_fetched[i] = v.isNull() ? QVariant() : m_fields[i]->coerce(v);
+        if (v.isNull())
+            m_fetched[i].clear();
+        else
+            m_fetched[i] = m_fields[i]->coerce(v);
     }
     // A row inserted by hand sits before the unfetched tail only when it was appended;
     // fetched rows always go after the rows already held.

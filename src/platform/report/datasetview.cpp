@@ -56,10 +56,9 @@ QVariant DatasetView::value(int row, int field) const
     return m_dataset->valueAt(row, m_dataset->fields().at(size_t(field)).get());
 }
 
-QString DatasetView::text(int row, int field) const
+QString DatasetView::textOf(int field, const QVariant &value) const
 {
-    const db::Field *f = m_dataset->fields().at(size_t(field)).get();
-    return f->displayTextOf(m_dataset->valueAt(row, f));
+    return m_dataset->fields().at(size_t(field))->displayTextOf(value);
 }
 
 } // namespace report

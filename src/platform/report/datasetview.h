@@ -22,7 +22,7 @@ public:
     FieldKind fieldKind(int field) const override;
     int rowCount() override; // fetches every remaining row
     QVariant value(int row, int field) const override;
-    QString text(int row, int field) const override;
+    QString textOf(int field, const QVariant &value) const override;
 
 private:
     db::Dataset *m_dataset;

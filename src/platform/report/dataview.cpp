@@ -4,9 +4,9 @@
 
 namespace report {
 
-QString DataView::text(int row, int field) const
+QString DataView::textOf(int, const QVariant &value) const
 {
-    return plainText(value(row, field));
+    return plainText(value);
 }
 
 int DataView::fieldIndex(const QString &name) const

@@ -23,7 +23,9 @@ public:
     virtual int rowCount() = 0;
     virtual QVariant value(int row, int field) const = 0;
     // The value as the data layer shows it; used for fields printed without a format.
-    virtual QString text(int row, int field) const;
+    QString text(int row, int field) const { return textOf(field, value(row, field)); }
+    // The same for a value already read from the field.
+    virtual QString textOf(int field, const QVariant &value) const;
 
     // Without regard to case; -1 when there is none.
     int fieldIndex(const QString &name) const;

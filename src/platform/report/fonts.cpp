@@ -1,10 +1,11 @@
 #include "report/fonts.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
-#include <QHash>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QThread>
 
 namespace report {
 
@@ -68,47 +69,113 @@ const QImage &measureDevice()
     return device;
 }
 
+namespace {
+
+// A style's font measured at the measuring resolution.
+struct Measure {
+    explicit Measure(const Style &style) : fm(reportFont(style, kMeasureDpi / 25.4, &measureDevice()), &measureDevice()) {}
+    QFontMetricsF fm;
+    // The height of one line of digits, once known: a number never wraps (no line break
+    // falls between digits) and every line of one font is as tall as the next.
+    double digitLinePx = -1;
+};
+
+// Reports repeat a handful of fonts over many thousands of items, and a QFont with its
+// metrics costs far more to build than the measuring itself: on the main thread (where
+// reports are laid out) each font is built once and kept for the program's life, never
+// destroyed after the application object that fonts belong to. Other threads build their
+// own each time: a font's engine is bound to the thread that uses it.
+class MeasureFonts {
+public:
+    Measure &of(const Style &style)
+    {
+        for (auto &entry : m_entries)
+            if (entry.first.matches(style))
+                return entry.second;
+        m_entries.emplace_back(Key{style.fontName, style.fontSize, style.bold, style.italic, style.underline},
+                               Measure(style));
+        return m_entries.back().second;
+    }
+
+private:
+    struct Key {
+        QString name;
+        double size;
+        bool bold, italic, underline;
+        bool matches(const Style &s) const
+        {
+            return size == s.fontSize && bold == s.bold && italic == s.italic && underline == s.underline
+                   && name == s.fontName;
+        }
+    };
+    std::deque<std::pair<Key, Measure>> m_entries; // references stay valid as it grows
+};
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Calls f with the measure of the style's font.
+template <typename F>
+auto withMeasure(const Style &style, F &&f)
+{
+    if (onMainThread()) {
+        static auto &fonts = *new MeasureFonts;
+        return f(fonts.of(style));
+    }
+    Measure m(style);
+    return f(m);
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
 double textHeightMm(const Style &style, const QString &text, double widthMm)
 {
-    const QImage &device = measureDevice();
     const double pxPerMm = kMeasureDpi / 25.4;
-    const QFont font = reportFont(style, pxPerMm, &device);
-    const QFontMetricsF fm(font, &device);
     const double innerWidth = std::max(1.0, (widthMm - 2 * kPaddingX) * pxPerMm);
     const int flags = style.wordWrap ? Qt::TextWordWrap : 0;
-    const QRectF box = fm.boundingRect(QRectF(0, 0, innerWidth, 1e7), flags,
-                                       text.isEmpty() ? QStringLiteral(" ") : text);
-    return box.height() / pxPerMm + 2 * kPaddingY;
+    const double heightPx = withMeasure(style, [&](Measure &m) {
+        auto measured = [&](const QString &t) { return m.fm.boundingRect(QRectF(0, 0, innerWidth, 1e7), flags, t).height(); };
+        if (allDigits(text)) {
+            if (m.digitLinePx < 0)
+                m.digitLinePx = measured(QStringLiteral("0"));
+            return m.digitLinePx;
+        }
+        return measured(text.isEmpty() ? QStringLiteral(" ") : text);
+    });
+    return heightPx / pxPerMm + 2 * kPaddingY;
 }
 
 QString visibleLine(const Style &style, const QString &line, double widthMm)
 {
     const double pxPerMm = kMeasureDpi / 25.4;
-    // Reports repeat a handful of fonts over many items: measure each font once. Kept for the
-    // program's life, never destroyed after the application object that fonts belong to.
-    static auto &metrics = *new QHash<QString, QFontMetricsF>;
-    const QString fontKey = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(style.fontName)
-                                .arg(style.fontSize)
-                                .arg(style.bold)
-                                .arg(style.italic)
-                                .arg(style.underline);
-    auto found = metrics.constFind(fontKey);
-    if (found == metrics.constEnd())
-        found = metrics.insert(fontKey, QFontMetricsF(reportFont(style, pxPerMm, &measureDevice()), &measureDevice()));
-    const QFontMetricsF &fm = *found;
     const double room = (widthMm - 2 * kPaddingX) * pxPerMm;
-    if (fm.horizontalAdvance(line) <= room)
-        return line;
-    // Drop characters from the side the alignment lets run out of the frame.
-    int from = 0;
-    int count = int(line.size());
-    while (count > 0 && fm.horizontalAdvance(line.mid(from, count)) > room) {
-        --count;
-        if (style.hAlign == HAlign::Right || (style.hAlign == HAlign::Center && count % 2 == 0))
-            ++from;
-    }
-    return line.mid(from, count);
+    return withMeasure(style, [&](const Measure &m) {
+        const QFontMetricsF &fm = m.fm;
+        if (fm.horizontalAdvance(line) <= room)
+            return line;
+        // Drop characters from the side the alignment lets run out of the frame.
+        int from = 0;
+        int count = int(line.size());
+        while (count > 0 && fm.horizontalAdvance(line.mid(from, count)) > room) {
+            --count;
+            if (style.hAlign == HAlign::Right || (style.hAlign == HAlign::Center && count % 2 == 0))
+                ++from;
+        }
+        return line.mid(from, count);
+    });
 }
 
 } // namespace report

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace report {
@@ -41,12 +43,67 @@ NumberSpec parseNumberSpec(const QString &format)
     return spec;
 }
 
+// A report formats column after column with the same few formats: each is parsed once
+// (per thread) rather than matched again for every cell.
+const NumberSpec &numberSpecOf(const QString &format)
+{
+    struct Parsed {
+        QString format;
+        NumberSpec spec;
+    };
+    thread_local std::array<Parsed, 8> parsed;
+    thread_local size_t used = 0;
+    thread_local size_t next = 0;
+    for (size_t i = 0; i < used; ++i)
+        if (parsed[i].format == format)
+            return parsed[i].spec;
+    Parsed &slot = parsed[next];
+    next = (next + 1) % parsed.size();
+    used = std::max(used, next == 0 ? parsed.size() : next);
+    slot.format = format;
+    slot.spec = parseNumberSpec(format);
+    return slot.spec;
+}
+
+// The same text as systext::formatFloat with a "#,##0.00"-like pattern ("." groups thousands,
+// "," before the decimals), written straight into one string: money columns are most of a
+// listing's cells.
 QString fixed(double value, int decimals, bool grouping)
 {
-    QString pattern = grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (decimals > 0)
-        pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-    return systext::formatFloat(pattern, value);
+    // Round first, so that -0.001 shows as 0,00 rather than -0,00.
+    // Powers of ten up to 1e22 are exact doubles, as std::pow gives them.
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double scale = decimals >= 0 && decimals <= 22 ? exact[decimals] : std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    const bool negative = value < 0 && rounded != 0.0;
+    char digits[400]; // the largest double in fixed notation, with decimals to spare
+    const auto done = std::isfinite(rounded) && decimals <= 30
+                          ? std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals)
+                          : std::to_chars_result{nullptr, std::errc::value_too_large};
+    if (done.ec != std::errc()) {
+        QString pattern = grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (decimals > 0)
+            pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        return systext::formatFloat(pattern, value);
+    }
+    const int length = int(done.ptr - digits);
+    const int intDigits = decimals > 0 ? length - decimals - 1 : length;
+    char16_t text[sizeof digits + sizeof digits / 3 + 2];
+    int n = 0;
+    if (negative)
+        text[n++] = u'-';
+    for (int i = 0; i < intDigits; ++i) {
+        if (grouping && i > 0 && (intDigits - i) % 3 == 0)
+            text[n++] = u'.';
+        text[n++] = char16_t(digits[i]);
+    }
+    if (decimals > 0) {
+        text[n++] = u',';
+        for (int i = intDigits + 1; i < length; ++i)
+            text[n++] = char16_t(digits[i]);
+    }
+    return QString(reinterpret_cast<const QChar *>(text), n);
 }
 
 QString generalNumber(double value, int significant)
@@ -92,15 +149,32 @@ QString formatNumber(double value, const NumberSpec &spec)
     }
     if (body.size() < spec.width)
         body = spec.leftJustify ? body.leftJustified(spec.width) : body.rightJustified(spec.width);
+    if (spec.before.isEmpty() && spec.after.isEmpty())
+        return body;
     return spec.before + body + spec.after;
+}
+
+// Two digits with a leading zero, as arg(v, 2, 10, '0') writes 0..99.
+void appendPadded(QString &out, int v)
+{
+    if (v >= 0 && v < 100) {
+        out += QChar(u'0' + v / 10);
+        out += QChar(u'0' + v % 10);
+    } else {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    }
 }
 
 // The old platform's date tokens (d, dd, m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss,
 // quoted literals); "m" right after an hour means minutes.
-QString formatDateTime(const QDateTime &dt, const QString &format)
+// Takes the date and the time apart: a date prints as it is, with no time zone involved
+// (a local midnight may not exist, and asking the C library about the zone for every cell
+// of a long report costs more than the formatting).
+QString formatDateTime(const QDate &d, const QTime &t, const QString &format)
 {
     static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     QString out;
+    out.reserve(format.size()); // "dd/mm/yyyy" and the like print as long as they are
     bool afterHour = false;
     for (int i = 0; i < format.size();) {
         const QChar c = format.at(i);
@@ -111,36 +185,35 @@ QString formatDateTime(const QDateTime &dt, const QString &format)
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = format.indexOf(c, i + 1);
             const int stop = end < 0 ? format.size() : end;
-            out += format.mid(i + 1, stop - i - 1);
+            out += QStringView(format).mid(i + 1, stop - i - 1);
             i = stop + 1;
             continue;
         }
-        const QDate d = dt.date();
-        const QTime t = dt.time();
         bool token = true;
         if (lc == QLatin1Char('d')) {
             if (run == 1) out += QString::number(d.day());
-            else if (run == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 2) appendPadded(out, d.day());
             else if (run == 3) out += br.dayName(d.dayOfWeek(), QLocale::ShortFormat);
             else out += br.dayName(d.dayOfWeek(), QLocale::LongFormat);
         } else if (lc == QLatin1Char('m') && afterHour && run <= 2) {
-            out += run == 1 ? QString::number(t.minute())
-                            : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            if (run == 1) out += QString::number(t.minute());
+            else appendPadded(out, t.minute());
         } else if (lc == QLatin1Char('m')) {
             if (run == 1) out += QString::number(d.month());
-            else if (run == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (run == 2) appendPadded(out, d.month());
             else if (run == 3) out += br.monthName(d.month(), QLocale::ShortFormat);
             else out += br.monthName(d.month(), QLocale::LongFormat);
         } else if (lc == QLatin1Char('y')) {
-            out += run <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
-                            : QString::number(d.year());
+            if (run <= 2) appendPadded(out, d.year() % 100);
+            else out += QString::number(d.year());
         } else if (lc == QLatin1Char('h') || lc == QLatin1Char('n') || lc == QLatin1Char('s')) {
             const int v = lc == QLatin1Char('h') ? t.hour()
                         : lc == QLatin1Char('n') ? t.minute() : t.second();
-            out += run == 1 ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+            if (run == 1) out += QString::number(v);
+            else appendPadded(out, v);
         } else {
             token = false;
-            out += format.mid(i, run);
+            out += QStringView(format).mid(i, run);
         }
         if (token)
             afterHour = lc == QLatin1Char('h');
@@ -149,11 +222,52 @@ QString formatDateTime(const QDateTime &dt, const QString &format)
     return out;
 }
 
-QDateTime dateTimeOf(const QVariant &value)
+// A date or date-time value as the date and time it shows, without local-time conversion.
+QString formatDateValue(const QVariant &value, const QString &format)
 {
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    return QDateTime(value.toDate(), QTime(0, 0));
+    QDate date;
+    QTime time(0, 0);
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        date = dt.date();
+        time = dt.time();
+    } else {
+        date = value.toDate();
+    }
+    // A listing prints each day's date on row after row: the last text serves again.
+    thread_local struct {
+        bool filled = false;
+        QDate date;
+        QTime time;
+        QString format;
+        QString text;
+    } last;
+    if (last.filled && last.date == date && last.time == time && last.format == format)
+        return last.text;
+    last.text = formatDateTime(date, time, format);
+    last.date = date;
+    last.time = time;
+    last.format = format;
+    last.filled = true;
+    return last.text;
+}
+
+// dd/MM/yyyy, as systext::dateToStr writes it, without going through the locale's general
+// formatter for every date cell.
+QString shortDate(const QDate &d)
+{
+    const int year = d.year();
+    if (!d.isValid() || year < 1000 || year > 9999)
+        return systext::dateToStr(d);
+    QString out;
+    out.reserve(10);
+    appendPadded(out, d.day());
+    out += QLatin1Char('/');
+    appendPadded(out, d.month());
+    out += QLatin1Char('/');
+    appendPadded(out, year / 100);
+    appendPadded(out, year % 100);
+    return out;
 }
 
 } // namespace
@@ -205,10 +319,10 @@ QString plainText(const QVariant &value)
     if (value.isNull() || !value.isValid())
         return QString();
     if (isDateValue(value))
-        return systext::dateToStr(dateOf(value));
+        return shortDate(dateOf(value));
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return formatDateTime(value.toDateTime(), QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+        return formatDateValue(value, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::Double:
@@ -227,7 +341,7 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
         return QString();
     switch (formatKind(displayFormat)) {
     case FormatKind::Number: {
-        const NumberSpec spec = parseNumberSpec(displayFormat);
+        const NumberSpec &spec = numberSpecOf(displayFormat);
         if (!spec.valid)
             break;
         if (isNumberValue(value))
@@ -240,7 +354,7 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     }
     case FormatKind::Date:
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-            return formatDateTime(dateTimeOf(value), displayFormat);
+            return formatDateValue(value, displayFormat);
         break;
     case FormatKind::None:
         break;
@@ -260,7 +374,7 @@ QString spreadsheetFormat(const QVariant &value, const QString &displayFormat)
     }
     if (!isNumberValue(value) || formatKind(displayFormat) != FormatKind::Number)
         return QString();
-    const NumberSpec spec = parseNumberSpec(displayFormat);
+    const NumberSpec &spec = numberSpecOf(displayFormat);
     if (!spec.valid)
         return QString();
     const int decimals = spec.precision < 0 ? 2 : spec.precision;

@@ -7,7 +7,9 @@
 #include "report/model.h"
 #include "report/prepared.h"
 
+#include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <map>
 #include <unordered_map>
 
@@ -38,6 +40,15 @@ struct CompiledMemo {
     mutable qsizetype recentHits = 0;
     mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
+    // A fixed text read as money or a date once, not on every band that prints it.
+    mutable bool literalRead = false;
+    mutable QVariant literalValue;
+    mutable QString literalFormat;
+    // Heights of texts the memo stretched to lately: a column of names or accounts repeats
+    // its texts, and measuring one lays it out in full. Bounded and given up like the texts.
+    mutable QHash<QString, double> heights;
+    mutable qsizetype heightHits = 0;
+    mutable bool cacheHeights = true;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -281,6 +292,28 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     return QVariant();
 }
 
+// Height in mm that a stretching memo needs for the text, measured once for a text the memo
+// printed lately.
+double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
+{
+    if (!c.cacheHeights)
+        return textHeightMm(memo.style, text, memo.rect.width());
+    const auto seen = c.heights.constFind(text);
+    if (seen != c.heights.constEnd()) {
+        ++c.heightHits;
+        return *seen;
+    }
+    if (c.heights.size() >= kRecentTexts) {
+        c.cacheHeights = c.heightHits >= kRecentTexts / 8;
+        c.heights.clear();
+        c.heightHits = 0;
+    }
+    const double height = textHeightMm(memo.style, text, memo.rect.width());
+    if (c.cacheHeights)
+        c.heights.insert(text, height);
+    return height;
+}
+
 void shareRecent(const CompiledMemo &c, QString &text)
 {
     const auto seen = c.recentTexts.constFind(text);
@@ -313,7 +346,7 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
                 return formatValue(v, memo.displayFormat);
             const int row = m_currentRow.at(f.view);
-            return row < 0 ? QString() : f.view->text(row, f.field);
+            return row < 0 ? QString() : f.view->textOf(f.field, v);
         };
         auto keepTyped = [&item](const QVariant &v) {
             if (isNumberValue(v) || isDateValue(v))
@@ -327,8 +360,12 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &
         } else if (!memo.allowExpressions || c.parts.empty()
                    || (c.parts.size() == 1 && !c.parts.front().isExpression)) {
             item.text = memo.allowExpressions && !c.parts.empty() ? c.parts.front().literal : memo.text;
-            QString format;
-            const QVariant v = valueOfText(item.text, &format);
+            if (!c.literalRead) {
+                c.literalValue = valueOfText(item.text, &c.literalFormat);
+                c.literalRead = true;
+            }
+            const QString &format = c.literalFormat;
+            const QVariant &v = c.literalValue;
             if (v.isValid()) {
                 item.setValue(v);
                 if (format != c.look->displayFormat) {
@@ -397,7 +434,7 @@ void Preparer::printBand(const Band *band, const Scope &scope)
             const Memo &memo = band->memos[i];
             if (!memo.stretch)
                 continue;
-            const double need = textHeightMm(memo.style, items[i].text, memo.rect.width());
+            const double need = stretchedHeight(m_memos.at(&memo), memo, items[i].text);
             if (need > items[i].rect.height())
                 items[i].rect.setHeight(need);
             height = std::max(height, items[i].rect.bottom());
@@ -496,6 +533,12 @@ std::shared_ptr<PreparedReport> Preparer::run()
 
 void Report::prepare()
 {
+    // The earlier result goes first, so that two long reports are never held at once. Its
+    // pages (millions of strings in a long report) are released on a worker thread when
+    // nothing else holds them: the new layout need not wait for that.
+    if (m_prepared && m_prepared.use_count() == 1 && m_prepared->pageCount() > 64) {
+        QThreadPool::globalInstance()->start([old = std::move(m_prepared)]() mutable { old.reset(); });
+    }
     m_prepared.reset();
     m_prepared = Preparer(*this).run();
 }
