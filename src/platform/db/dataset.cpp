@@ -410,6 +410,8 @@ bool Dataset::fetchRemoteOne()
         const int column = m_columnOfField[i];
         if (column < 0 || column >= raw.size() || raw[column].isNull())
             m_fetched[i].clear();
+        else if (m_fields[i]->holdsOwnKind(raw[column].typeId()))
+            m_fetched[i] = raw[column];
         else
             m_fetched[i] = m_fields[i]->coerce(raw[column]);
     }
@@ -442,11 +444,14 @@ bool Dataset::fetchOne()
             m_fetched[i].clear();
             continue;
         }
-        const QVariant v = m_cursor->value(column);
-        if (v.isNull())
-            m_fetched[i].clear();
-        else
-            m_fetched[i] = m_fields[i]->coerce(v);
+        // The driver's value moves into the slot; it is rebuilt only when not yet of the
+        // field's kind.
+        QVariant &slot = m_fetched[i];
+        slot = m_cursor->value(column);
+        if (slot.isNull())
+            slot.clear();
+        else if (!m_fields[i]->holdsOwnKind(slot.typeId()))
+            slot = m_fields[i]->coerce(slot);
     }
     // A row inserted by hand sits before the unfetched tail only when it was appended;
     // fetched rows always go after the rows already held.

@@ -34,13 +34,9 @@ QVariant Field::coerce(const QVariant &value) const
 {
     if (value.isNull() || !value.isValid())
         return QVariant();
-    // A value already of the field's kind (what the driver gives for most columns) stays
-    // as it is: rows are read by the hundred thousand.
+    // A value already of the field's kind stays as it is.
     const int type = value.typeId();
-    if ((m_type == FieldType::Text && type == QMetaType::QString)
-        || (m_type == FieldType::Integer && type == QMetaType::Int)
-        || (m_type == FieldType::Real && type == QMetaType::Double)
-        || (m_type == FieldType::Date && type == QMetaType::QDate))
+    if (holdsOwnKind(type))
         return value;
     const bool isText = type == QMetaType::QString;
     switch (m_type) {

@@ -56,6 +56,24 @@ public:
     QString editTextOf(const QVariant &value) const;
     // Converts a value to this field's storage type; raises ConversionError on bad text.
     QVariant coerce(const QVariant &value) const;
+    // Whether a value of this type is already what coerce() would give (the driver gives
+    // most columns so): checked inline, since rows are read by the hundred thousand.
+    bool holdsOwnKind(int typeId) const
+    {
+        switch (m_type) {
+        case FieldType::Text:
+            return typeId == QMetaType::QString;
+        case FieldType::Integer:
+            return typeId == QMetaType::Int;
+        case FieldType::Real:
+            return typeId == QMetaType::Double;
+        case FieldType::Date:
+            return typeId == QMetaType::QDate;
+        case FieldType::Blob:
+            break;
+        }
+        return false;
+    }
 
 private:
     friend class Dataset;

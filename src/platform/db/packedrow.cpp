@@ -1,6 +1,7 @@
 #include "db/packedrow.h"
 
 #include <QDate>
+#include <QStringView>
 #include <QVarLengthArray>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +21,10 @@ struct Encoded {
     int bytes = 0;
 };
 
-bool fitsLatin1(const QString &s)
+// A text value read in place, without a copy of the QString (a reference count each).
+const QString *textOf(const QVariant &v)
 {
-    for (QChar c : s)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
+    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
 }
 
 Encoded measure(const QVariant &v)
@@ -48,9 +47,13 @@ Encoded measure(const QVariant &v)
         return {Date, 8};
     case QMetaType::QByteArray:
         return {Bytes, int(v.toByteArray().size())};
+    case QMetaType::QString: {
+        const QString &s = *textOf(v);
+        return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size())} : Encoded{Utf16, int(s.size() * 2)};
+    }
     default: {
         const QString s = v.toString();
-        return fitsLatin1(s) ? Encoded{Latin1, int(s.size())} : Encoded{Utf16, int(s.size() * 2)};
+        return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size())} : Encoded{Utf16, int(s.size() * 2)};
     }
     }
 }
@@ -90,13 +93,16 @@ void write(unsigned char *at, Kind kind, const QVariant &v)
         put<qint64>(at, v.toDate().toJulianDay());
         break;
     case Latin1: {
-        const QString s = v.toString();
-        for (QChar c : s)
-            *at++ = static_cast<unsigned char>(c.unicode());
+        const QString copy = textOf(v) ? QString() : v.toString();
+        const QString &s = textOf(v) ? *textOf(v) : copy;
+        const QChar *from = s.constData();
+        for (qsizetype i = 0, n = s.size(); i < n; ++i)
+            at[i] = static_cast<unsigned char>(from[i].unicode());
         break;
     }
     case Utf16: {
-        const QString s = v.toString();
+        const QString copy = textOf(v) ? QString() : v.toString();
+        const QString &s = textOf(v) ? *textOf(v) : copy;
         std::memcpy(at, s.constData(), size_t(s.size()) * 2);
         break;
     }
