@@ -16,45 +16,49 @@ namespace {
 // ends), then the data.
 enum Kind : unsigned char { Null, Int, LongLong, Double, Bool, Date, Latin1, Utf16, Bytes };
 
+// A value measured for its block: its kind, its bytes, its type as the QVariant says, and a
+// text it holds read in place (null when the text must be made from another type).
 struct Encoded {
     Kind kind = Null;
     int bytes = 0;
+    int type = QMetaType::UnknownType;
+    const QString *text = nullptr;
 };
 
-// A text value read in place, without a copy of the QString (a reference count each).
-const QString *textOf(const QVariant &v)
+Encoded textEncoding(const QString &s, int type, const QString *inPlace)
 {
-    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+    return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size()), type, inPlace}
+                                  : Encoded{Utf16, int(s.size() * 2), type, inPlace};
 }
 
+// The variant's type is asked once per value: that call is not inline.
 Encoded measure(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
-        return {Null, 0};
-    switch (v.typeId()) {
+    const int type = v.typeId();
+    if (type == QMetaType::UnknownType || v.isNull())
+        return {};
+    switch (type) {
     case QMetaType::Int:
-        return {Int, 4};
+        return {Int, 4, type};
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::UInt:
-        return {LongLong, 8};
+        return {LongLong, 8, type};
     case QMetaType::Double:
     case QMetaType::Float:
-        return {Double, 8};
+        return {Double, 8, type};
     case QMetaType::Bool:
-        return {Bool, 1};
+        return {Bool, 1, type};
     case QMetaType::QDate:
-        return {Date, 8};
+        return {Date, 8, type};
     case QMetaType::QByteArray:
-        return {Bytes, int(v.toByteArray().size())};
+        return {Bytes, int(v.toByteArray().size()), type};
     case QMetaType::QString: {
-        const QString &s = *textOf(v);
-        return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size())} : Encoded{Utf16, int(s.size() * 2)};
+        const QString *s = static_cast<const QString *>(v.constData());
+        return textEncoding(*s, type, s);
     }
-    default: {
-        const QString s = v.toString();
-        return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size())} : Encoded{Utf16, int(s.size() * 2)};
-    }
+    default:
+        return textEncoding(v.toString(), type, nullptr);
     }
 }
 
@@ -72,37 +76,37 @@ T get(const unsigned char *at)
     return value;
 }
 
-void write(unsigned char *at, Kind kind, const QVariant &v)
+void write(unsigned char *at, const Encoded &e, const QVariant &v)
 {
-    switch (kind) {
+    switch (e.kind) {
     case Null:
         break;
     case Int:
-        put<qint32>(at, v.toInt());
+        put<qint32>(at, *static_cast<const int *>(v.constData()));
         break;
     case LongLong:
         put<qint64>(at, v.toLongLong());
         break;
     case Double:
-        put<double>(at, v.toDouble());
+        put<double>(at, e.type == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble());
         break;
     case Bool:
         *at = v.toBool() ? 1 : 0;
         break;
     case Date:
-        put<qint64>(at, v.toDate().toJulianDay());
+        put<qint64>(at, static_cast<const QDate *>(v.constData())->toJulianDay());
         break;
     case Latin1: {
-        const QString copy = textOf(v) ? QString() : v.toString();
-        const QString &s = textOf(v) ? *textOf(v) : copy;
+        const QString made = e.text ? QString() : v.toString();
+        const QString &s = e.text ? *e.text : made;
         const QChar *from = s.constData();
         for (qsizetype i = 0, n = s.size(); i < n; ++i)
             at[i] = static_cast<unsigned char>(from[i].unicode());
         break;
     }
     case Utf16: {
-        const QString copy = textOf(v) ? QString() : v.toString();
-        const QString &s = textOf(v) ? *textOf(v) : copy;
+        const QString made = e.text ? QString() : v.toString();
+        const QString &s = e.text ? *e.text : made;
         std::memcpy(at, s.constData(), size_t(s.size()) * 2);
         break;
     }
@@ -166,7 +170,7 @@ PackedRow::PackedRow(const QVector<QVariant> &values)
         if (i == count)
             break;
         kinds[i] = enc[i].kind;
-        write(data + at, enc[i].kind, values[i]);
+        write(data + at, enc[i], values[i]);
         at += quint32(enc[i].bytes);
     }
 }
