@@ -298,15 +298,14 @@ bool isNumberValue(const QVariant &value)
 
 bool isDateValue(const QVariant &value)
 {
-    if (value.isNull())
+    // Asked for every cell: the type first, which rules out most values in one call.
+    const int type = value.typeId();
+    if ((type != QMetaType::QDate && type != QMetaType::QDateTime) || value.isNull())
         return false;
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().isValid();
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() && dt.time() == QTime(0, 0);
-    }
-    return false;
+    if (type == QMetaType::QDate)
+        return static_cast<const QDate *>(value.constData())->isValid();
+    const QDateTime dt = value.toDateTime();
+    return dt.isValid() && dt.time() == QTime(0, 0);
 }
 
 QDate dateOf(const QVariant &value)

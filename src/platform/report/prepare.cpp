@@ -23,6 +23,7 @@ constexpr qsizetype kRecentTexts = 4096; // texts each memo remembers to share
 struct ResolvedField {
     DataView *view = nullptr;
     int field = -1;
+    const int *row = nullptr; // the view's current row, read without a lookup for every cell
 };
 
 struct CompiledMemo {
@@ -83,12 +84,13 @@ public:
 private:
     void analyse();
     DataView *viewByName(const QString &name) const;
-    ResolvedField resolve(const FieldRef &ref) const;
+    ResolvedField resolve(const FieldRef &ref);
     void compile(const Band &band);
     const Band *sumBand(const Expression &e) const;
 
     QVariant evaluate(const Expression &e, const ResolvedField &f, const Scope &scope) const;
-    std::vector<PreparedItem> evaluateBand(const Band &band, const Scope &scope) const;
+    std::vector<PreparedItem> evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled,
+                                           const Scope &scope) const;
     void printBand(const Band *band, const Scope &scope = Scope());
     void printSection(const Section &section);
     void newPage();
@@ -100,7 +102,8 @@ private:
     const Band *m_title = nullptr;
     const Band *m_summary = nullptr;
     std::vector<Section> m_sections;
-    std::unordered_map<const Memo *, CompiledMemo> m_memos;
+    // Each band's memos compiled, in the band's order: found once per band printed.
+    std::unordered_map<const Band *, std::vector<CompiledMemo>> m_memos;
     std::map<const DataView *, int> m_rowCount;
     std::map<const DataView *, int> m_currentRow; // -1: no row
     std::map<const Band *, std::vector<int>> m_printedRows;
@@ -116,10 +119,12 @@ DataView *Preparer::viewByName(const QString &name) const
         QStringLiteral("O relatório \"%1\" não tem o conjunto de dados \"%2\".").arg(m_report.name, name));
 }
 
-ResolvedField Preparer::resolve(const FieldRef &ref) const
+ResolvedField Preparer::resolve(const FieldRef &ref)
 {
     ResolvedField r;
     r.view = viewByName(ref.dataSet);
+    // The map's entry stays where it is: the row set later is read through this pointer.
+    r.row = &m_currentRow.try_emplace(r.view, -1).first->second;
     r.field = r.view->fieldIndex(ref.field);
     if (r.field < 0)
         throw TemplateError(QStringLiteral("O conjunto de dados \"%1\" não tem o campo \"%2\".")
@@ -138,6 +143,8 @@ const Band *Preparer::sumBand(const Expression &e) const
 
 void Preparer::compile(const Band &band)
 {
+    std::vector<CompiledMemo> &compiled = m_memos[&band];
+    compiled.reserve(band.memos.size());
     for (const Memo &memo : band.memos) {
         CompiledMemo c;
         c.look = std::make_shared<const ItemLook>(ItemLook{memo.name, band.name, memo.displayFormat, memo.style});
@@ -169,7 +176,7 @@ void Preparer::compile(const Band &band)
                 c.fields.push_back(f);
             }
         }
-        m_memos[&memo] = std::move(c);
+        compiled.push_back(std::move(c));
     }
 }
 
@@ -268,7 +275,7 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     case Expression::Kind::Page:
         return int(m_out->pages.size());
     case Expression::Kind::Field: {
-        const int row = m_currentRow.at(f.view);
+        const int row = *f.row;
         return row < 0 ? QVariant() : f.view->value(row, f.field);
     }
     case Expression::Kind::Sum: {
@@ -333,27 +340,28 @@ void shareRecent(const CompiledMemo &c, QString &text)
     c.recentTexts.insert(text);
 }
 
-std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const Scope &scope) const
+std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled,
+                                                 const Scope &scope) const
 {
     std::vector<PreparedItem> items;
     items.reserve(band.memos.size());
-    for (const Memo &memo : band.memos) {
-        const CompiledMemo &c = m_memos.at(&memo);
+    for (size_t m = 0; m < band.memos.size(); ++m) {
+        const Memo &memo = band.memos[m];
+        const CompiledMemo &c = compiled[m];
         PreparedItem item;
         item.look = c.look.get();
         item.rect = memo.rect;
         auto fieldText = [&](const ResolvedField &f, const QVariant &v) {
             if (!memo.displayFormat.isEmpty() || isDateValue(v))
                 return formatValue(v, memo.displayFormat);
-            const int row = m_currentRow.at(f.view);
-            return row < 0 ? QString() : f.view->textOf(f.field, v);
+            return *f.row < 0 ? QString() : f.view->textOf(f.field, v);
         };
         auto keepTyped = [&item](const QVariant &v) {
             if (isNumberValue(v) || isDateValue(v))
                 item.setValue(v);
         };
         if (c.bound.view) {
-            const int row = m_currentRow.at(c.bound.view);
+            const int row = *c.bound.row;
             const QVariant v = row < 0 ? QVariant() : c.bound.view->value(row, c.bound.field);
             item.text = fieldText(c.bound, v);
             keepTyped(v);
@@ -428,30 +436,31 @@ void Preparer::printBand(const Band *band, const Scope &scope)
 {
     if (!band)
         return;
+    const std::vector<CompiledMemo> &compiled = m_memos.at(band);
     auto layout = [&](std::vector<PreparedItem> &items) {
         double height = band->height;
         for (size_t i = 0; i < items.size(); ++i) {
             const Memo &memo = band->memos[i];
             if (!memo.stretch)
                 continue;
-            const double need = stretchedHeight(m_memos.at(&memo), memo, items[i].text);
+            const double need = stretchedHeight(compiled[i], memo, items[i].text);
             if (need > items[i].rect.height())
                 items[i].rect.setHeight(need);
             height = std::max(height, items[i].rect.bottom());
         }
         return height;
     };
-    std::vector<PreparedItem> items = evaluateBand(*band, scope);
+    std::vector<PreparedItem> items = evaluateBand(*band, compiled, scope);
     double height = layout(items);
     const PageSetup &page = m_report.page;
     const double bottom = page.height - page.marginBottom;
     if (m_y + height > bottom + kEpsilon && m_y > page.marginTop + kEpsilon) {
         newPage();
         bool pageDependent = false;
-        for (const Memo &memo : band->memos)
-            pageDependent = pageDependent || m_memos.at(&memo).usesPage;
+        for (const CompiledMemo &c : compiled)
+            pageDependent = pageDependent || c.usesPage;
         if (pageDependent) {
-            items = evaluateBand(*band, scope);
+            items = evaluateBand(*band, compiled, scope);
             height = layout(items);
         }
     }
@@ -477,9 +486,9 @@ void Preparer::printSection(const Section &s)
             printBand(s.footers[i], Scope{&s, groupFrom[i]});
     };
 
+    std::vector<QVariant> next(levels); // the group keys of the row at hand
     for (int r = 0; r < rows; ++r) {
         current = r;
-        std::vector<QVariant> next(levels);
         for (size_t i = 0; i < levels; ++i)
             next[i] = evaluate(s.conditions[i].first, s.conditions[i].second, Scope{&s});
         size_t level = 0;
@@ -495,7 +504,7 @@ void Preparer::printSection(const Section &s)
             closeGroups(level);
             current = r;
         }
-        keys = next;
+        keys.swap(next); // every key of `next` is written again for the next row
         for (size_t i = level; i < levels; ++i) {
             groupFrom[i] = int(printed.size());
             printBand(s.headers[i], Scope{&s});
