@@ -90,6 +90,7 @@ private slots:
     void prepareAgainReplacesResult();
     void stretchGrowsTheBand();
     void stretchedTextsRepeated();
+    void stretchedNumbersInTheirOwnFont();
     void dateTimeAndPage();
     void templateErrors_data();
     void templateErrors();
@@ -406,6 +407,40 @@ void TestPrepare::stretchedTextsRepeated()
             QCOMPARE(narrow[i]->rect.top(), narrow[i - 1]->rect.bottom());
     }
     QVERIFY(narrow[0]->rect.height() > wide[0]->rect.height());
+}
+
+void TestPrepare::stretchedNumbersInTheirOwnFont()
+{
+    // Posting numbers in two stretching memos of different font sizes: each memo's rows are
+    // as tall as a line of its own font, whichever memo measured a number first.
+    auto report = loadReportXml(QStringLiteral(R"(<report name="s">
+  <page size="letter"/>
+  <band type="MasterData" name="MasterData1" height="5" dataSet="frxDBdata">
+    <memo name="Pequeno" left="0" top="0" width="20" height="3" stretch="true">[frxDBdata."ID_CAIXA"]</memo>
+    <memo name="Grande" left="30" top="0" width="40" height="3" size="24" stretch="true">[frxDBdata."ID_CAIXA"]</memo>
+    <memo name="Nome" left="80" top="0" width="40" height="3" stretch="true">[frxDBdata."NOME"]</memo>
+  </band>
+</report>)"));
+    auto view = fixtures::caixaView();
+    addRow(*view, 7, QDate(2024, 1, 1), "Curto", 1);
+    addRow(*view, 123456, QDate(2024, 1, 2), "42", 1);
+    addRow(*view, 8, QDate(2024, 1, 3), "Outro", 1);
+    report->addDataView(view.get());
+    report->prepare();
+    const auto small = fixtures::itemsNamed(*report->prepared(), "Pequeno");
+    const auto big = fixtures::itemsNamed(*report->prepared(), "Grande");
+    const auto names = fixtures::itemsNamed(*report->prepared(), "Nome");
+    QCOMPARE(small.size(), 3);
+    Style smallStyle;
+    Style bigStyle;
+    bigStyle.fontSize = 24;
+    const QStringList numbers = {"7", "123456", "8"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(small[i]->rect.height(), std::max(3.0, textHeightMm(smallStyle, numbers[i], 20)));
+        QCOMPARE(big[i]->rect.height(), std::max(3.0, textHeightMm(bigStyle, numbers[i], 40)));
+    }
+    QCOMPARE(names[1]->rect.height(), std::max(3.0, textHeightMm(smallStyle, "42", 40)));
+    QVERIFY(big[0]->rect.height() > small[0]->rect.height() + 1);
 }
 
 void TestPrepare::dateTimeAndPage()

@@ -50,6 +50,9 @@ struct CompiledMemo {
     mutable QHash<QString, double> heights;
     mutable qsizetype heightHits = 0;
     mutable bool cacheHeights = true;
+    // A number is one line of digits, as tall as any other: measured once per memo, and
+    // kept out of the texts above (posting numbers never repeat).
+    mutable double digitsHeight = -1;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -65,6 +68,16 @@ struct Scope {
     const Section *section = nullptr;
     int groupFrom = -1; // footers: where their group starts in the band's printed rows
 };
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
 
 bool sameKey(const QVariant &a, const QVariant &b)
 {
@@ -303,6 +316,11 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
 // printed lately.
 double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
 {
+    if (allDigits(text)) {
+        if (c.digitsHeight < 0)
+            c.digitsHeight = textHeightMm(memo.style, text, memo.rect.width());
+        return c.digitsHeight;
+    }
     if (!c.cacheHeights)
         return textHeightMm(memo.style, text, memo.rect.width());
     const auto seen = c.heights.constFind(text);
