@@ -102,8 +102,8 @@ private:
     const Band *sumBand(const Expression &e) const;
 
     QVariant evaluate(const Expression &e, const ResolvedField &f, const Scope &scope) const;
-    std::vector<PreparedItem> evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled,
-                                           const Scope &scope) const;
+    void evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled, const Scope &scope,
+                      std::vector<PreparedItem> &items) const;
     void printBand(const Band *band, const Scope &scope = Scope());
     void printSection(const Section &section);
     void newPage();
@@ -120,6 +120,7 @@ private:
     std::map<const DataView *, int> m_rowCount;
     std::map<const DataView *, int> m_currentRow; // -1: no row
     std::map<const Band *, std::vector<int>> m_printedRows;
+    std::vector<PreparedItem> m_bandItems;
     double m_y = 0;
 };
 
@@ -332,6 +333,8 @@ double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &t
         c.cacheHeights = c.heightHits >= kRecentTexts / 8;
         c.heights.clear();
         c.heightHits = 0;
+        if (c.cacheHeights)
+            c.heights.reserve(kRecentTexts); // filled again: grown once rather than doubled ten times
     }
     const double height = textHeightMm(memo.style, text, memo.rect.width());
     if (c.cacheHeights)
@@ -354,14 +357,16 @@ void shareRecent(const CompiledMemo &c, QString &text)
         c.recentHits = 0;
         if (!c.shareTexts)
             return;
+        c.recentTexts.reserve(kRecentTexts); // filled again: grown once rather than doubled ten times
     }
     c.recentTexts.insert(text);
 }
 
-std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled,
-                                                 const Scope &scope) const
+// The band's items replace what `items` held.
+void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled, const Scope &scope,
+                            std::vector<PreparedItem> &items) const
 {
-    std::vector<PreparedItem> items;
+    items.clear();
     items.reserve(band.memos.size());
     for (size_t m = 0; m < band.memos.size(); ++m) {
         const Memo &memo = band.memos[m];
@@ -429,7 +434,6 @@ std::vector<PreparedItem> Preparer::evaluateBand(const Band &band, const std::ve
         }
         items.push_back(std::move(item));
     }
-    return items;
 }
 
 void Preparer::closePage()
@@ -468,7 +472,9 @@ void Preparer::printBand(const Band *band, const Scope &scope)
         }
         return height;
     };
-    std::vector<PreparedItem> items = evaluateBand(*band, compiled, scope);
+    // One buffer serves every band: its items move on to the page.
+    std::vector<PreparedItem> &items = m_bandItems;
+    evaluateBand(*band, compiled, scope, items);
     double height = layout(items);
     const PageSetup &page = m_report.page;
     const double bottom = page.height - page.marginBottom;
@@ -478,7 +484,7 @@ void Preparer::printBand(const Band *band, const Scope &scope)
         for (const CompiledMemo &c : compiled)
             pageDependent = pageDependent || c.usesPage;
         if (pageDependent) {
-            items = evaluateBand(*band, compiled, scope);
+            evaluateBand(*band, compiled, scope, items);
             height = layout(items);
         }
     }
