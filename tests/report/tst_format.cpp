@@ -16,6 +16,7 @@ private slots:
     void cleanup();
     void datesUnderAnyTimeZone_data();
     void datesUnderAnyTimeZone();
+    void datesOneAfterAnother();
     void money_data();
     void money();
 
@@ -77,6 +78,27 @@ void TestFormat::datesUnderAnyTimeZone()
     QCOMPARE(formatValue(value, format), expected);
     if (format.isEmpty())
         QCOMPARE(plainText(value), expected);
+}
+
+void TestFormat::datesOneAfterAnother()
+{
+    // Column after column of dates, repeated and changing by a day, a month or a year only:
+    // each prints its own text, however like the one before it is.
+    const QList<std::pair<QVariant, QString>> cells = {
+        {QDate(2024, 5, 1), "01/05/2024"},
+        {QDate(2024, 5, 1), "01/05/2024"},
+        {QDate(2024, 5, 2), "02/05/2024"},
+        {QDate(2023, 5, 2), "02/05/2023"},
+        {QDate(2023, 6, 2), "02/06/2023"},
+        {QDateTime(QDate(2023, 6, 3), QTime(0, 0)), "03/06/2023"},
+        {QDate(2023, 6, 2), "02/06/2023"},
+        {QVariant(QMetaType::fromType<QDate>()), ""},
+        {QDate(2023, 6, 2), "02/06/2023"},
+    };
+    for (const auto &[value, expected] : cells) {
+        QCOMPARE(plainText(value), expected);
+        QCOMPARE(formatValue(value, QString()), expected);
+    }
 }
 
 void TestFormat::money_data()

@@ -317,8 +317,19 @@ QString plainText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    if (isDateValue(value))
-        return shortDate(dateOf(value));
+    if (isDateValue(value)) {
+        // A statement prints each day's date on row after row: the last text serves again.
+        thread_local QDate lastDate;
+        thread_local QString lastText;
+        const QDate date = dateOf(value);
+        if (date.year() < 1000 || date.year() > 9999)
+            return shortDate(date); // written by the program's own date setting
+        if (date != lastDate || lastText.isNull()) {
+            lastText = shortDate(date);
+            lastDate = date;
+        }
+        return lastText;
+    }
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return formatDateValue(value, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
