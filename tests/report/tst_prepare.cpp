@@ -390,17 +390,22 @@ void TestPrepare::stretchedTextsRepeated()
 </report>)"));
     const QStringList names = {"Uma conta de nome comprido que não cabe numa linha só", "Curto",
                                "Outra conta de nome bem comprido, em três linhas ou mais"};
-    auto view = fixtures::caixaView();
+    // Then the same long name on consecutive rows, and a short one after it.
+    QStringList rows;
     for (int i = 0; i < 9; ++i)
-        addRow(*view, i + 1, QDate(2024, 1, 1), names.at(i % 3), 1);
+        rows << names.at(i % 3);
+    rows << names.at(0) << names.at(0) << names.at(1);
+    auto view = fixtures::caixaView();
+    for (int i = 0; i < rows.size(); ++i)
+        addRow(*view, i + 1, QDate(2024, 1, 1), rows.at(i), 1);
     report->addDataView(view.get());
     report->prepare();
     const auto narrow = fixtures::itemsNamed(*report->prepared(), "Estreito");
     const auto wide = fixtures::itemsNamed(*report->prepared(), "Largo");
-    QCOMPARE(narrow.size(), 9);
+    QCOMPARE(narrow.size(), rows.size());
     Style style;
-    for (int i = 0; i < 9; ++i) {
-        const QString &name = names.at(i % 3);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString &name = rows.at(i);
         QCOMPARE(narrow[i]->rect.height(), std::max(5.0, textHeightMm(style, name, 22)));
         QCOMPARE(wide[i]->rect.height(), std::max(5.0, textHeightMm(style, name, 120)));
         if (i > 0)

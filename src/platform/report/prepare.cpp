@@ -53,6 +53,9 @@ struct CompiledMemo {
     // A number is one line of digits, as tall as any other: measured once per memo, and
     // kept out of the texts above (posting numbers never repeat).
     mutable double digitsHeight = -1;
+    // The last text measured and its height: an account's name repeats on every row.
+    mutable QString lastMeasured;
+    mutable double lastHeight = -1;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -313,15 +316,9 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
     return QVariant();
 }
 
-// Height in mm that a stretching memo needs for the text, measured once for a text the memo
-// printed lately.
-double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
+// A text's height from the memo's recent texts.
+double cachedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
 {
-    if (allDigits(text)) {
-        if (c.digitsHeight < 0)
-            c.digitsHeight = textHeightMm(memo.style, text, memo.rect.width());
-        return c.digitsHeight;
-    }
     if (!c.cacheHeights)
         return textHeightMm(memo.style, text, memo.rect.width());
     const auto seen = c.heights.constFind(text);
@@ -340,6 +337,22 @@ double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &t
     if (c.cacheHeights)
         c.heights.insert(text, height);
     return height;
+}
+
+// Height in mm that a stretching memo needs for the text, measured once for a text the memo
+// printed lately.
+double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
+{
+    if (allDigits(text)) {
+        if (c.digitsHeight < 0)
+            c.digitsHeight = textHeightMm(memo.style, text, memo.rect.width());
+        return c.digitsHeight;
+    }
+    if (c.lastHeight >= 0 && text == c.lastMeasured)
+        return c.lastHeight;
+    c.lastMeasured = text;
+    c.lastHeight = cachedHeight(c, memo, text);
+    return c.lastHeight;
 }
 
 void shareRecent(const CompiledMemo &c, QString &text)
