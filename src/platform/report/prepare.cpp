@@ -64,6 +64,10 @@ struct CompiledMemo {
     mutable QHash<quint64, QString> numberTexts;
     mutable qsizetype numberHits = 0;
     mutable bool cacheNumbers = true;
+    // A field printed as a date: the last day and its text (a listing by date prints each
+    // day on row after row).
+    mutable QDate lastDay;
+    mutable QString lastDayText;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -430,11 +434,41 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
             if (isNumberValue(v) || isDateValue(v))
                 item.setValue(v);
         };
+        // A number or a day the memo printed lately: its text found rather than written
+        // again. False when the value is neither or the memo no longer keeps its numbers.
+        auto knownText = [&](const QVariant &v) {
+            if (c.numberFormat && v.typeId() == QMetaType::Double) {
+                item.text = numberText(c, memo, v, *static_cast<const double *>(v.constData()));
+                item.setValue(v);
+                if (!c.cacheNumbers)
+                    return false;
+            } else if (v.typeId() == QMetaType::QDate) {
+                const QDate day = *static_cast<const QDate *>(v.constData());
+                if (!day.isValid())
+                    return false;
+                if (day != c.lastDay || c.lastDayText.isNull()) {
+                    c.lastDayText = formatValue(v, memo.displayFormat);
+                    c.lastDay = day;
+                }
+                item.text = c.lastDayText;
+                item.setValue(v);
+            } else {
+                return false;
+            }
+            c.lastText = item.text;
+            return true;
+        };
         if (c.bound.view) {
             const int row = *c.bound.row;
             const QVariant v = row < 0 ? QVariant() : c.bound.view->value(row, c.bound.field);
-            item.text = fieldText(c.bound, v);
-            keepTyped(v);
+            if (knownText(v)) {
+                items.push_back(std::move(item));
+                continue;
+            }
+            if (item.text.isNull()) {
+                item.text = fieldText(c.bound, v);
+                keepTyped(v);
+            }
         } else if (!memo.allowExpressions || c.parts.empty()
                    || (c.parts.size() == 1 && !c.parts.front().isExpression)) {
             item.text = memo.allowExpressions && !c.parts.empty() ? c.parts.front().literal : memo.text;
@@ -469,16 +503,11 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
                 continue;
             }
             const QVariant v = row < 0 ? QVariant() : f.view->value(row, f.field);
-            if (c.numberFormat && v.typeId() == QMetaType::Double) {
-                item.text = numberText(c, memo, v, *static_cast<const double *>(v.constData()));
-                item.setValue(v);
-                // Already shared through the memo's numbers, unless it stopped keeping them.
-                if (c.cacheNumbers) {
-                    c.lastText = item.text;
-                    items.push_back(std::move(item));
-                    continue;
-                }
-            } else {
+            if (knownText(v)) {
+                items.push_back(std::move(item));
+                continue;
+            }
+            if (item.text.isNull()) {
                 item.text = fieldText(f, v);
                 keepTyped(v);
             }
