@@ -14,6 +14,8 @@ private slots:
     void valuesComeBackAsTheyWent();
     void setChangesOneValue();
     void copiesAreIndependent();
+    void textComparedInPlace_data();
+    void textComparedInPlace();
 };
 
 void TestPackedRow::valuesComeBackAsTheyWent_data()
@@ -54,6 +56,37 @@ void TestPackedRow::valuesComeBackAsTheyWent()
     QCOMPARE(row.values(), values);
     QVERIFY(row[4].isNull());
     QVERIFY(row[-1].isNull());
+}
+
+void TestPackedRow::textComparedInPlace_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same text") << QVariant(QStringLiteral("CAIXA")) << QStringLiteral("CAIXA") << true;
+    QTest::newRow("other case") << QVariant(QStringLiteral("CAIXA")) << QStringLiteral("Caixa") << false;
+    QTest::newRow("shorter") << QVariant(QStringLiteral("CAIXA")) << QStringLiteral("CAIX") << false;
+    QTest::newRow("longer") << QVariant(QStringLiteral("CAIXA")) << QStringLiteral("CAIXA 2") << false;
+    QTest::newRow("accented") << QVariant(QStringLiteral("AÇÃO")) << QStringLiteral("AÇÃO") << true;
+    QTest::newRow("accent differs") << QVariant(QStringLiteral("AÇÃO")) << QStringLiteral("AÇAO") << false;
+    QTest::newRow("beyond Latin-1") << QVariant(QStringLiteral("R€ 5")) << QStringLiteral("R€ 5") << true;
+    QTest::newRow("beyond Latin-1 differs") << QVariant(QStringLiteral("R€ 5")) << QStringLiteral("R€ 6") << false;
+    QTest::newRow("empty text") << QVariant(QString("")) << QString() << true;
+    // Not texts: even when they would show as the text, they are not compared.
+    QTest::newRow("number") << QVariant(5) << QStringLiteral("5") << false;
+    QTest::newRow("null") << QVariant() << QString() << false;
+    QTest::newRow("bytes") << QVariant(QByteArray("CAIXA")) << QStringLiteral("CAIXA") << false;
+}
+
+void TestPackedRow::textComparedInPlace()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(bool, equal);
+    const PackedRow row(QVector<QVariant>{QVariant(QStringLiteral("antes")), value, QVariant(QStringLiteral("CAIXA"))});
+    QCOMPARE(row.textEquals(1, text), equal);
+    QVERIFY(!row.textEquals(3, text));
+    QVERIFY(!row.textEquals(-1, text));
 }
 
 void TestPackedRow::setChangesOneValue()

@@ -85,6 +85,7 @@ private slots:
     void pageBreaks();
     void displayFormats_data();
     void displayFormats();
+    void amountsAndDaysRepeatedOverRows();
     void titleFieldMemoPrintsFirstRow();
     void parameterMemos();
     void prepareAgainReplacesResult();
@@ -295,6 +296,73 @@ void TestPrepare::displayFormats()
     const PreparedItem &item = report->prepared()->pages.at(0).items.at(0);
     QCOMPARE(item.text, expected);
     QCOMPARE(item.value(), typed); // kept for spreadsheet cells
+}
+
+// Each memo keeps the texts of amounts and days it printed: a row that comes back to one
+// prints it again, a row with another prints its own, whether the memo names its field in
+// its text or is bound to it.
+void TestPrepare::amountsAndDaysRepeatedOverRows()
+{
+    auto report = loadReportXml(QStringLiteral(R"(<report name="repete">
+  <page size="letter"/>
+  <band type="MasterData" name="MasterData1" height="5" dataSet="frxDBdata">
+    <memo name="Valor" left="0" top="0" width="30" height="5" format="%2.2n">[frxDBdata."ENTRADA"]</memo>
+    <memo name="ValorCampo" left="30" top="0" width="30" height="5" format="%2.2n" dataSet="frxDBdata" dataField="ENTRADA"></memo>
+    <memo name="Saida" left="60" top="0" width="30" height="5" format="%2.0n">[frxDBdata."SAIDA"]</memo>
+    <memo name="Dia" left="90" top="0" width="30" height="5" format="dd.mm.yyyy">[frxDBdata."DATACAIXA"]</memo>
+    <memo name="DiaCampo" left="120" top="0" width="30" height="5" dataSet="frxDBdata" dataField="DATACAIXA"></memo>
+  </band>
+</report>)"));
+    auto view = fixtures::caixaView();
+    const QDate d1(2024, 3, 5);
+    const QDate d2(2024, 3, 6);
+    struct Row {
+        QVariant day;
+        QVariant amount;
+        const char *amountText;
+        const char *dayText;
+        const char *dayFieldText;
+    };
+    // The same amount goes to SAIDA with no decimals: a text kept by one memo is not another's.
+    const Row rows[] = {
+        {d1, 0.0, "0,00", "05.03.2024", "05/03/2024"},
+        {d1, 1.5, "1,50", "05.03.2024", "05/03/2024"},
+        {d2, 0.0, "0,00", "06.03.2024", "06/03/2024"},
+        {d1, -0.0, "0,00", "05.03.2024", "05/03/2024"},
+        {d1, 1.5, "1,50", "05.03.2024", "05/03/2024"},
+        {QVariant(), QVariant(), "", "", ""},
+        {d2, 1234.5, "1.234,50", "06.03.2024", "06/03/2024"},
+        {d2, 1.5, "1,50", "06.03.2024", "06/03/2024"},
+    };
+    const QStringList saida{" 0", " 2", " 0", " 0", " 2", "", "1.235", " 2"}; // two places wide
+    for (const Row &r : rows) {
+        QVariantList values(8);
+        values[view->fieldIndex("DATACAIXA")] = r.day;
+        values[view->fieldIndex("ENTRADA")] = r.amount;
+        values[view->fieldIndex("SAIDA")] = r.amount;
+        view->addRow(values);
+    }
+    report->addDataView(view.get());
+    report->prepare();
+    const auto &prepared = *report->prepared();
+    const auto valor = fixtures::itemsNamed(prepared, "Valor");
+    const auto valorCampo = fixtures::itemsNamed(prepared, "ValorCampo");
+    const auto saidas = fixtures::itemsNamed(prepared, "Saida");
+    const auto dia = fixtures::itemsNamed(prepared, "Dia");
+    const auto diaCampo = fixtures::itemsNamed(prepared, "DiaCampo");
+    QCOMPARE(valor.size(), int(std::size(rows)));
+    for (int i = 0; i < valor.size(); ++i) {
+        const Row &r = rows[i];
+        const QByteArray at = "row " + QByteArray::number(i);
+        QVERIFY2(valor[i]->text == QLatin1String(r.amountText), at);
+        QVERIFY2(valorCampo[i]->text == QLatin1String(r.amountText), at);
+        QVERIFY2(saidas[i]->text == saida[i], at);
+        QVERIFY2(dia[i]->text == QLatin1String(r.dayText), at);
+        QVERIFY2(diaCampo[i]->text == QLatin1String(r.dayFieldText), at);
+        // The typed cells a spreadsheet keeps.
+        QVERIFY2(valor[i]->value() == r.amount && valorCampo[i]->value() == r.amount, at);
+        QVERIFY2(dia[i]->value() == r.day && diaCampo[i]->value() == r.day, at);
+    }
 }
 
 void TestPrepare::titleFieldMemoPrintsFirstRow()

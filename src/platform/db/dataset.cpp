@@ -494,6 +494,13 @@ QVariant Dataset::valueAt(int row, const Field *field) const
     return m_rows[row][field->index()];
 }
 
+bool Dataset::textAtEquals(int row, const Field *field, const QString &text) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || !field)
+        return false;
+    return m_rows[row].textEquals(field->index(), text);
+}
+
 QVariant Dataset::currentValue(int fieldIndex) const
 {
     if (m_current < 0 || m_current >= int(m_rows.size()) || fieldIndex < 0)

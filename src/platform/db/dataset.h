@@ -127,6 +127,8 @@ public:
     // DatabaseError when the engine fails on a row, after closing the dataset.
     void fetchUpTo(int count);
     QVariant valueAt(int row, const Field *field) const;
+    // Whether the row holds a text equal to `text` in the field, without building the value.
+    bool textAtEquals(int row, const Field *field, const QString &text) const;
 
     // --- Writing
     void insert();

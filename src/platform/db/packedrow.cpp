@@ -252,6 +252,23 @@ QVariant PackedRow::operator[](int index) const
     return QVariant();
 }
 
+bool PackedRow::textEquals(int index, const QString &text) const
+{
+    if (!m_block || index < 0 || index >= size())
+        return false;
+    const Layout l(m_block);
+    const unsigned char *at = l.data + l.offset(index);
+    const int bytes = l.offset(index + 1) - l.offset(index);
+    switch (Kind(l.kinds[index])) {
+    case Latin1:
+        return QLatin1String(reinterpret_cast<const char *>(at), bytes) == text;
+    case Utf16:
+        return bytes / 2 == text.size() && std::memcmp(at, text.constData(), size_t(bytes)) == 0;
+    default:
+        return false;
+    }
+}
+
 QVector<QVariant> PackedRow::values() const
 {
     QVector<QVariant> out(size());

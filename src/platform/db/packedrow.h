@@ -23,6 +23,8 @@ public:
     int size() const;
     bool isEmpty() const { return size() == 0; }
     QVariant operator[](int index) const; // null for an index out of range
+    // Whether the value is a text equal to `text`, read where it lies (no value is built).
+    bool textEquals(int index, const QString &text) const;
     void set(int index, const QVariant &value);
     QVector<QVariant> values() const;
     void clear();

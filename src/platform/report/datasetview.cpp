@@ -61,4 +61,11 @@ QString DatasetView::textOf(int field, const QVariant &value) const
     return m_dataset->fields().at(size_t(field))->displayTextOf(value);
 }
 
+bool DatasetView::showsText(int row, int field, const QString &text) const
+{
+    // A text field shows its text as it is; other fields may format what they hold.
+    const db::Field *f = m_dataset->fields().at(size_t(field)).get();
+    return f->type() == db::FieldType::Text && m_dataset->textAtEquals(row, f, text);
+}
+
 } // namespace report

@@ -23,6 +23,7 @@ public:
     int rowCount() override; // fetches every remaining row
     QVariant value(int row, int field) const override;
     QString textOf(int field, const QVariant &value) const override;
+    bool showsText(int row, int field, const QString &text) const override;
 
 private:
     db::Dataset *m_dataset;

@@ -26,6 +26,15 @@ public:
     QString text(int row, int field) const { return textOf(field, value(row, field)); }
     // The same for a value already read from the field.
     virtual QString textOf(int field, const QVariant &value) const;
+    // True when the value is a text that shows as `text` (a text is never printed as a
+    // number or date); false when it is not or the view cannot tell without building it.
+    virtual bool showsText(int row, int field, const QString &text) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(field);
+        Q_UNUSED(text);
+        return false;
+    }
 
     // Without regard to case; -1 when there is none.
     int fieldIndex(const QString &name) const;

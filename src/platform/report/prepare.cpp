@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QThreadPool>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -56,6 +57,17 @@ struct CompiledMemo {
     // The last text measured and its height: an account's name repeats on every row.
     mutable QString lastMeasured;
     mutable double lastHeight = -1;
+    // A field printed as a number: the texts of the amounts it printed lately, by the
+    // amount's bits. A column of money repeats its amounts (zero on most rows of a side),
+    // and formatting one costs more than finding it. Bounded and given up like the texts.
+    bool numberFormat = false;
+    mutable QHash<quint64, QString> numberTexts;
+    mutable qsizetype numberHits = 0;
+    mutable bool cacheNumbers = true;
+    // A field printed as a date: the last day and its text (a listing by date prints each
+    // day on row after row).
+    mutable QDate lastDay;
+    mutable QString lastDayText;
 };
 
 // A data band with the group headers above it (outer first) and the footer closing each.
@@ -165,6 +177,7 @@ void Preparer::compile(const Band &band)
     for (const Memo &memo : band.memos) {
         CompiledMemo c;
         c.look = std::make_shared<const ItemLook>(ItemLook{memo.name, band.name, memo.displayFormat, memo.style});
+        c.numberFormat = formatKind(memo.displayFormat) == FormatKind::Number;
         m_out->looks.push_back(c.look);
         if (!memo.dataField.isEmpty()) {
             QString ds = memo.dataSet;
@@ -375,6 +388,31 @@ void shareRecent(const CompiledMemo &c, QString &text)
     c.recentTexts.insert(text);
 }
 
+// A number's text in the memo's format, kept for the next rows that print the same number.
+QString numberText(const CompiledMemo &c, const Memo &memo, const QVariant &v, double number)
+{
+    if (!c.cacheNumbers)
+        return formatValue(v, memo.displayFormat);
+    quint64 key;
+    std::memcpy(&key, &number, sizeof key);
+    const auto seen = c.numberTexts.constFind(key);
+    if (seen != c.numberTexts.constEnd()) {
+        ++c.numberHits;
+        return *seen;
+    }
+    if (c.numberTexts.size() >= kRecentTexts) {
+        c.cacheNumbers = c.numberHits >= kRecentTexts / 8;
+        c.numberTexts.clear();
+        c.numberHits = 0;
+        if (!c.cacheNumbers)
+            return formatValue(v, memo.displayFormat);
+        c.numberTexts.reserve(kRecentTexts);
+    }
+    const QString text = formatValue(v, memo.displayFormat);
+    c.numberTexts.insert(key, text);
+    return text;
+}
+
 // The band's items replace what `items` held.
 void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &compiled, const Scope &scope,
                             std::vector<PreparedItem> &items) const
@@ -396,11 +434,41 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
             if (isNumberValue(v) || isDateValue(v))
                 item.setValue(v);
         };
+        // A number or a day the memo printed lately: its text found rather than written
+        // again. False when the value is neither or the memo no longer keeps its numbers.
+        auto knownText = [&](const QVariant &v) {
+            if (c.numberFormat && v.typeId() == QMetaType::Double) {
+                item.text = numberText(c, memo, v, *static_cast<const double *>(v.constData()));
+                item.setValue(v);
+                if (!c.cacheNumbers)
+                    return false;
+            } else if (v.typeId() == QMetaType::QDate) {
+                const QDate day = *static_cast<const QDate *>(v.constData());
+                if (!day.isValid())
+                    return false;
+                if (day != c.lastDay || c.lastDayText.isNull()) {
+                    c.lastDayText = formatValue(v, memo.displayFormat);
+                    c.lastDay = day;
+                }
+                item.text = c.lastDayText;
+                item.setValue(v);
+            } else {
+                return false;
+            }
+            c.lastText = item.text;
+            return true;
+        };
         if (c.bound.view) {
             const int row = *c.bound.row;
             const QVariant v = row < 0 ? QVariant() : c.bound.view->value(row, c.bound.field);
-            item.text = fieldText(c.bound, v);
-            keepTyped(v);
+            if (knownText(v)) {
+                items.push_back(std::move(item));
+                continue;
+            }
+            if (item.text.isNull()) {
+                item.text = fieldText(c.bound, v);
+                keepTyped(v);
+            }
         } else if (!memo.allowExpressions || c.parts.empty()
                    || (c.parts.size() == 1 && !c.parts.front().isExpression)) {
             item.text = memo.allowExpressions && !c.parts.empty() ? c.parts.front().literal : memo.text;
@@ -421,6 +489,27 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
                     }
                     item.look = c.formatLook.get();
                 }
+            }
+        } else if (c.parts.size() == 1 && c.parts.front().isExpression
+                   && c.parts.front().expression.kind == Expression::Kind::Field) {
+            // A field alone, a listing's usual cell.
+            const ResolvedField &f = c.fields.front();
+            const int row = *f.row;
+            // The same text as the row before (an account's name on every row): compared
+            // where the row holds it, without building it.
+            if (row >= 0 && memo.displayFormat.isEmpty() && f.view->showsText(row, f.field, c.lastText)) {
+                item.text = c.lastText;
+                items.push_back(std::move(item));
+                continue;
+            }
+            const QVariant v = row < 0 ? QVariant() : f.view->value(row, f.field);
+            if (knownText(v)) {
+                items.push_back(std::move(item));
+                continue;
+            }
+            if (item.text.isNull()) {
+                item.text = fieldText(f, v);
+                keepTyped(v);
             }
         } else {
             for (size_t i = 0; i < c.parts.size(); ++i) {
