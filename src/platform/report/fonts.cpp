@@ -129,6 +129,8 @@ auto withMeasure(const Style &style, F &&f)
     return f(m);
 }
 
+} // namespace
+
 bool allDigits(const QString &text)
 {
     if (text.isEmpty())
@@ -138,8 +140,6 @@ bool allDigits(const QString &text)
             return false;
     return true;
 }
-
-} // namespace
 
 double textHeightMm(const Style &style, const QString &text, double widthMm)
 {

@@ -64,6 +64,10 @@ private:
 // Height in mm that the text needs inside the memo's width (padding included).
 double textHeightMm(const Style &style, const QString &text, double widthMm);
 
+// Whether the text is made of digits alone: such a text needs one line of the font's height
+// whatever the digits, so its height is measured once.
+bool allDigits(const QString &text);
+
 // The part of one line that a memo `widthMm` wide shows when its text does not wrap: the
 // whole characters that fit inside the padding, from the side its alignment anchors (the
 // start when left-aligned, the end when right-aligned, the middle when centred).
