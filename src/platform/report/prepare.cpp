@@ -6,9 +6,9 @@
 #include "report/format.h"
 #include "report/model.h"
 #include "report/prepared.h"
+#include "report/recentmemory.h"
 
 #include <QHash>
-#include <QSet>
 #include <QThreadPool>
 #include <cstring>
 #include <map>
@@ -19,7 +19,6 @@ namespace report {
 namespace {
 
 constexpr double kEpsilon = 0.001; // mm
-constexpr qsizetype kRecentTexts = 4096; // texts each memo remembers to share
 
 struct ResolvedField {
     DataView *view = nullptr;
@@ -38,9 +37,7 @@ struct CompiledMemo {
     mutable QString lastText;
     // Texts the memo printed lately: a name or amount that comes back rows later is also
     // kept once. Bounded, so that a column of unique texts costs little.
-    mutable QSet<QString> recentTexts;
-    mutable qsizetype recentHits = 0;
-    mutable bool shareTexts = true; // off once the texts prove mostly unique (numbers, ids)
+    mutable RecentMemory<QString, QString> recentTexts;
     mutable std::shared_ptr<const ItemLook> formatLook; // the look with another format
     // A fixed text read as money or a date once, not on every band that prints it.
     mutable bool literalRead = false;
@@ -48,9 +45,7 @@ struct CompiledMemo {
     mutable QString literalFormat;
     // Heights of texts the memo stretched to lately: a column of names or accounts repeats
     // its texts, and measuring one lays it out in full. Bounded and given up like the texts.
-    mutable QHash<QString, double> heights;
-    mutable qsizetype heightHits = 0;
-    mutable bool cacheHeights = true;
+    mutable RecentMemory<QString, double> heights;
     // A number is one line of digits, as tall as any other: measured once per memo, and
     // kept out of the texts above (posting numbers never repeat).
     mutable double digitsHeight = -1;
@@ -61,9 +56,7 @@ struct CompiledMemo {
     // amount's bits. A column of money repeats its amounts (zero on most rows of a side),
     // and formatting one costs more than finding it. Bounded and given up like the texts.
     bool numberFormat = false;
-    mutable QHash<quint64, QString> numberTexts;
-    mutable qsizetype numberHits = 0;
-    mutable bool cacheNumbers = true;
+    mutable RecentMemory<quint64, QString> numberTexts;
     // A field printed as a date: the last day and its text (a listing by date prints each
     // day on row after row).
     mutable QDate lastDay;
@@ -322,23 +315,12 @@ QVariant Preparer::evaluate(const Expression &e, const ResolvedField &f, const S
 // A text's height from the memo's recent texts.
 double cachedHeight(const CompiledMemo &c, const Memo &memo, const QString &text)
 {
-    if (!c.cacheHeights)
+    if (!c.heights.active())
         return textHeightMm(memo.style, text, memo.rect.width());
-    const auto seen = c.heights.constFind(text);
-    if (seen != c.heights.constEnd()) {
-        ++c.heightHits;
+    if (const double *seen = c.heights.find(text))
         return *seen;
-    }
-    if (c.heights.size() >= kRecentTexts) {
-        c.cacheHeights = c.heightHits >= kRecentTexts / 8;
-        c.heights.clear();
-        c.heightHits = 0;
-        if (c.cacheHeights)
-            c.heights.reserve(kRecentTexts); // filled again: grown once rather than doubled ten times
-    }
     const double height = textHeightMm(memo.style, text, memo.rect.width());
-    if (c.cacheHeights)
-        c.heights.insert(text, height);
+    c.heights.remember(text, height);
     return height;
 }
 
@@ -360,46 +342,24 @@ double stretchedHeight(const CompiledMemo &c, const Memo &memo, const QString &t
 
 void shareRecent(const CompiledMemo &c, QString &text)
 {
-    const auto seen = c.recentTexts.constFind(text);
-    if (seen != c.recentTexts.constEnd()) {
+    if (const QString *seen = c.recentTexts.find(text)) {
         text = *seen;
-        ++c.recentHits;
         return;
     }
-    if (c.recentTexts.size() >= kRecentTexts) {
-        // A full set that saved little: the column's texts are mostly unique.
-        c.shareTexts = c.recentHits >= kRecentTexts / 8;
-        c.recentTexts.clear();
-        c.recentHits = 0;
-        if (!c.shareTexts)
-            return;
-        c.recentTexts.reserve(kRecentTexts); // filled again: grown once rather than doubled ten times
-    }
-    c.recentTexts.insert(text);
+    c.recentTexts.remember(text, text);
 }
 
 // A number's text in the memo's format, kept for the next rows that print the same number.
 QString numberText(const CompiledMemo &c, const Memo &memo, const QVariant &v, double number)
 {
-    if (!c.cacheNumbers)
+    if (!c.numberTexts.active())
         return formatValue(v, memo.displayFormat);
     quint64 key;
     std::memcpy(&key, &number, sizeof key);
-    const auto seen = c.numberTexts.constFind(key);
-    if (seen != c.numberTexts.constEnd()) {
-        ++c.numberHits;
+    if (const QString *seen = c.numberTexts.find(key))
         return *seen;
-    }
-    if (c.numberTexts.size() >= kRecentTexts) {
-        c.cacheNumbers = c.numberHits >= kRecentTexts / 8;
-        c.numberTexts.clear();
-        c.numberHits = 0;
-        if (!c.cacheNumbers)
-            return formatValue(v, memo.displayFormat);
-        c.numberTexts.reserve(kRecentTexts);
-    }
     const QString text = formatValue(v, memo.displayFormat);
-    c.numberTexts.insert(key, text);
+    c.numberTexts.remember(key, text);
     return text;
 }
 
@@ -430,7 +390,7 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
             if (c.numberFormat && v.typeId() == QMetaType::Double) {
                 item.text = numberText(c, memo, v, *static_cast<const double *>(v.constData()));
                 item.setValue(v);
-                if (!c.cacheNumbers)
+                if (!c.numberTexts.active())
                     return false;
             } else if (v.typeId() == QMetaType::QDate) {
                 const QDate day = *static_cast<const QDate *>(v.constData());
@@ -520,7 +480,7 @@ void Preparer::evaluateBand(const Band &band, const std::vector<CompiledMemo> &c
         if (item.text == c.lastText) {
             item.text = c.lastText;
         } else {
-            if (c.shareTexts)
+            if (c.recentTexts.active())
                 shareRecent(c, item.text);
             c.lastText = item.text;
         }
