@@ -286,6 +286,13 @@ void PostingWindow::BTestornarClick()
     DataModule1->caixaPAGAMENTO->setAsString(QStringLiteral("N"));
     DataModule1->caixaCONTACAIXA->clear();
     DataModule1->caixaCONTA->clear();
+    // The settlement kept the due date aside: the open item is due on it again. A row
+    // settled before the due date was kept stays on the date it has.
+    db::Field *vencimento = DataModule1->caixaDATAVENCIMENTO;
+    if (!vencimento->isNull()) {
+        DataModule1->caixaDATACAIXA->setAsDate(vencimento->asDate());
+        vencimento->clear();
+    }
     ds->applyUpdates();
     dialogs::showMessage(m_member.reverseMessage);
     abrirlista();

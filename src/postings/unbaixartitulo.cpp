@@ -7,6 +7,7 @@
 #include "forms/dblookupcombo.h"
 #include "forms/focusflow.h"
 #include "forms/windowlook.h"
+#include "text/systext.h"
 
 #include <QDate>
 #include <QLabel>
@@ -101,14 +102,41 @@ void TFRbaixartitulo::FormShow()
     DBreceber->setVisible(receivable);
     LBpagar->setVisible(!receivable);
     DBpagar->setVisible(!receivable);
+
+    // "Data da Baixa" offers today; the due date and the value are noted first, the one to
+    // be kept by the settlement, the other to tell the user when less or more is settled.
+    // Closing without a settlement cancels the edit, and the row keeps its due date.
+    m_vencimento = QDate();
+    m_valorTitulo = 0;
+    db::Dataset *caixa = DataModule1->caixa;
+    if (caixa->active() && !caixa->isEmpty()) {
+        m_vencimento = DataModule1->caixaDATACAIXA->asDate();
+        m_valorTitulo = valueEdit()->field()->asFloat();
+        caixa->edit();
+        DataModule1->caixaDATACAIXA->setAsDate(QDate::currentDate());
+    }
+    // Whatever had the focus when the window last closed, typing starts at the date.
+    DBdata->setFocus();
+}
+
+DBEdit *TFRbaixartitulo::valueEdit() const { return DBreceber->isHidden() ? DBpagar : DBreceber; }
+
+// A date text the field cannot take is refused when it is handed over; an emptied date
+// edit leaves the field empty, which is refused here in the same words, before the
+// question: the settlement would have no date to be stored on.
+void TFRbaixartitulo::checkDate()
+{
+    if (!DataModule1->caixaDATACAIXA->isNull())
+        return;
+    DBdata->setFocus();
+    systext::strToDate(QString()); // raises the conversion error of a date text left empty
 }
 
 // A settled row without a positive value would be listed by no window again, so it could
 // never be found, reversed or corrected: such a value is refused before anything is asked.
 bool TFRbaixartitulo::valueAccepted()
 {
-    commitActiveControl(); // the value typed last reaches its field; a refused text stops here
-    DBEdit *value = DBreceber->isHidden() ? DBpagar : DBreceber;
+    DBEdit *value = valueEdit();
     const db::Field *field = value->field();
     if (!field || field->isNull() || value->text().trimmed().isEmpty()) {
         dialogs::showMessage(QStringLiteral("Digite algum valor"));
@@ -123,11 +151,28 @@ bool TFRbaixartitulo::valueAccepted()
     return true;
 }
 
+// The value typed is the one stored, and nothing is left open for the rest: when it is not
+// the title's, the question says so with both amounts.
+QString TFRbaixartitulo::question() const
+{
+    const QString ask = QStringLiteral("Deseja baixar o Título?");
+    const double valor = valueEdit()->field()->asFloat();
+    if (qRound64(valor * 100) == qRound64(m_valorTitulo * 100))
+        return ask;
+    const QString format = QStringLiteral("#,##0.00");
+    return QStringLiteral("O valor da baixa (%1) é diferente do valor do título (%2): "
+                          "a diferença não ficará em aberto. ")
+               .arg(systext::formatFloat(format, valor), systext::formatFloat(format, m_valorTitulo))
+        + ask;
+}
+
 void TFRbaixartitulo::BTbaixarClick()
 {
+    commitActiveControl(); // the text typed last reaches its field; a refused text stops here
+    checkDate();
     if (!valueAccepted())
         return;
-    if (!dialogs::askYesNo(QStringLiteral("Deseja baixar o Título?")))
+    if (!dialogs::askYesNo(question()))
         return;
     if (DBconta->displayText().isEmpty()) {
         dialogs::showMessage(QStringLiteral("Escolha uma Conta para baixar o Título"));
@@ -138,7 +183,9 @@ void TFRbaixartitulo::BTbaixarClick()
     if (!caixa->active() || caixa->isEmpty())
         return;
     caixa->edit();
-    DataModule1->caixaDATACAIXA->setAsDate(QDate::currentDate());
+    // DATACAIXA holds the settlement date from the date edit; the due date it replaces is
+    // kept for a reversal to give back.
+    DataModule1->caixaDATAVENCIMENTO->setAsDate(m_vencimento);
     DataModule1->caixaCONTACAIXA->setAsInteger(DataModule1->contasCODIGOCONTA->asInteger());
     DataModule1->caixaCONTA->setAsString(DataModule1->contasCONTA->asString());
     DataModule1->caixaPAGAMENTO->setAsString(QStringLiteral("S"));

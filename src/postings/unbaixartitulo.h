@@ -1,7 +1,11 @@
 #pragma once
 // The settlement window: settles the open receivable or payable that is the current row of
-// the shared ledger dataset into the account chosen here, dated today.
+// the shared ledger dataset into the account chosen here, on the date in "Data da Baixa"
+// (today unless the user types another). The due date is kept aside in DATAVENCIMENTO, so
+// that a reversal can give it back.
 #include "forms/form.h"
+
+#include <QDate>
 
 class DBEdit;
 class DBLookupCombo;
@@ -36,7 +40,14 @@ protected:
 
 private:
     void buildLayout();
+    DBEdit *valueEdit() const;
+    void checkDate();
     bool valueAccepted();
+    QString question() const;
+
+    // The open item as it was when the window opened: its due date and its value.
+    QDate m_vencimento;
+    double m_valorTitulo = 0;
 };
 
 extern TFRbaixartitulo *FRbaixartitulo;

@@ -48,6 +48,7 @@ struct Ledger {
     QVariant contacaixa;
     QString plano;
     QString subplano;
+    QDate vencimento; // the due date a settlement keeps aside; none on older settled rows
 };
 
 inline QVariant orNull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -58,13 +59,14 @@ inline void addLedger(const Ledger &r)
     c.execute(QStringLiteral("ALTER SEQUENCE GEN_CAIXA_ID RESTART WITH 5000"));
     c.execute(QStringLiteral("INSERT INTO CAIXA (ID_CAIXA, DATACAIXA, CODIGOEMPRESA, NOME, ENTRADA, SAIDA, "
                              "CONTACAIXA, TIPOLANCAMENTO, PAGAMENTO, HISTORICO, PLANODECONTAS, PLANODECONTAS2, "
-                             "CONTA, NFDOC) VALUES (%1, %2, 1, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13)")
+                             "CONTA, NFDOC, DATAVENCIMENTO) VALUES (%1, %2, 1, %3, %4, %5, %6, %7, %8, %9, %10, %11, "
+                             "%12, %13, %14)")
                   .arg(r.id)
                   .arg(sqlText(r.data), sqlText(orNull(r.nome)), QString::number(r.entrada),
                        QString::number(r.saida), sqlText(r.contacaixa), sqlText(r.tipo), sqlText(r.pagamento),
                        sqlText(orNull(r.historico)))
                   .arg(sqlText(orNull(r.plano)), sqlText(orNull(r.subplano)), sqlText(orNull(r.conta)),
-                       sqlText(orNull(r.nfdoc))));
+                       sqlText(orNull(r.nfdoc)), sqlText(r.vencimento.isValid() ? QVariant(r.vencimento) : QVariant())));
 }
 
 inline void addAccount(int code, const QString &name)
@@ -188,6 +190,21 @@ inline QVariant monthTotal(const QString &conta, const QString &column)
     q.setSql(QStringLiteral("SELECT SUM(%1) AS TOTAL FROM CAIXAMES WHERE CONTA = %2").arg(column, sqlText(conta)));
     q.open();
     const QVariant total = q.fieldByName(QStringLiteral("TOTAL"))->value();
+    q.close();
+    return total;
+}
+
+// One month's total of one column, for an account (empty: the rows without one) and a state
+// ("S" settled, "N" open); 0 where the month has no row.
+inline double monthTotal(const QString &conta, const QString &pagamento, const QDate &month, const QString &column)
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
+    q.setSql(QStringLiteral("SELECT SUM(%1) AS TOTAL FROM CAIXAMES WHERE CONTA IS NOT DISTINCT FROM %2 "
+                            "AND PAGAMENTO = %3 AND MES = %4")
+                 .arg(column, sqlText(orNull(conta)), sqlText(pagamento),
+                      sqlText(QDate(month.year(), month.month(), 1))));
+    q.open();
+    const double total = q.fieldByName(QStringLiteral("TOTAL"))->value().toDouble();
     q.close();
     return total;
 }

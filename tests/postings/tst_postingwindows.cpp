@@ -276,59 +276,6 @@ private slots:
         QCOMPARE(dbRows().size(), 3);
     }
 
-    void reversalMovesToOpenItems_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("openKind");
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("revenue") << "receita" << "receber" << "Deseja Estornar a Baixa do Recebimento?"
-                                 << "Título Estornado. O Valor constará como Pendente no Contas a Receber";
-        QTest::newRow("expense") << "despesa" << "pagar" << "Deseja Estornar a Baixa do Pagamento?"
-                                 << "Título Estornado. O Valor constará como Pendente no Contas a Pagar";
-    }
-    void reversalMovesToOpenItems()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, openKind);
-        QFETCH(QString, question);
-        QFETCH(QString, message);
-        addLedger(ledgerOf(kind, 7, 80));
-        Ledger settled = ledgerOf(kind, 8, 150);
-        settled.conta = "BANCO";
-        settled.contacaixa = 3;
-        settled.historico = "MENSALIDADE";
-        addLedger(settled);
-        PostingWindow *w = postingWindow(kind);
-        ScopedDialogScript script;
-        script.answer(false);
-        script.answer(true);
-        showWindow(w);
-        click(w->extraButton()); // "Não": nothing
-        QCOMPARE(dbRow(8)["PAGAMENTO"].toString(), QString("S"));
-        QVERIFY(script.messages().isEmpty());
-        click(w->extraButton());
-        QCOMPARE(script.questions(), (QStringList{question, question}));
-        QCOMPARE(script.messages(), QStringList{message});
-
-        const QVariantMap r = dbRow(8);
-        QCOMPARE(r["PAGAMENTO"].toString(), QString("N"));
-        QVERIFY(r["CONTA"].isNull());
-        QVERIFY(r["CONTACAIXA"].isNull());
-        QCOMPARE(r["DATACAIXA"].toDate(), settled.data);
-        QCOMPARE(r["HISTORICO"].toString(), QString("MENSALIDADE"));
-        QCOMPARE(r[kind == "receita" ? "ENTRADA" : "SAIDA"].toDouble(), 150.0);
-        // Gone from this list, the newest remaining one on screen.
-        QCOMPARE(heldIds(), QList<int>{7});
-        QCOMPARE(w->DBid->text(), QString("7"));
-        w->close();
-
-        PostingWindow *open = postingWindow(openKind);
-        showWindow(open);
-        QCOMPARE(heldIds(), QList<int>{8});
-        QCOMPARE(open->DBid->text(), QString("8"));
-    }
-
     void subPlansFollowThePlan_data()
     {
         addKinds();

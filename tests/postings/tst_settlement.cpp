@@ -21,15 +21,29 @@ const QString kAsk = QStringLiteral("Deseja baixar o Título?");
 const QString kNoAccount = QStringLiteral("Escolha uma Conta para baixar o Título");
 const QString kAlready = QStringLiteral("Este Título já foi Baixado");
 
-// An open item of 150,00 due last month, with a second, older one behind it.
+// The question before a settlement whose value is not the title's.
+QString askDiffering(const QString &valor, const QString &titulo)
+{
+    return QStringLiteral("O valor da baixa (%1) é diferente do valor do título (%2): a diferença não ficará em "
+                          "aberto. Deseja baixar o Título?")
+        .arg(valor, titulo);
+}
+
+QString dateText(const QDate &d) { return d.toString("dd/MM/yy"); }
+
+// The due date of the open item of addOpenItems.
+QDate dueDate() { return QDate::currentDate().addMonths(-1); }
+
+// An open item of 150,00 due last month, with a second one, due long ago, behind it.
 void addOpenItems(const QString &kind)
 {
     addAccount(1, "CAIXA");
     addAccount(2, "BANCO DO BRASIL");
     Ledger older = ledgerOf(kind, 3, 99);
+    older.data = QDate::currentDate().addYears(-2);
     addLedger(older);
     Ledger item = ledgerOf(kind, 4, 150);
-    item.data = QDate::currentDate().addMonths(-1);
+    item.data = dueDate();
     item.nome = "CLIENTE UM";
     item.historico = "PARCELA 1";
     addLedger(item);
@@ -84,13 +98,14 @@ private slots:
         QVERIFY(script.problems().isEmpty());
         QVERIFY(rightPairShown);
         QCOMPARE(placed, QPoint(260, 90));
-        QCOMPARE(script.questions(), QStringList{kAsk});
+        QCOMPARE(script.questions(), QStringList{askDiffering("140,00", "150,00")});
         QCOMPARE(script.messages(), QStringList{kDone});
         QVERIFY(!FRbaixartitulo->isVisible());
 
         const QVariantMap r = dbRow(4);
         QCOMPARE(r["PAGAMENTO"].toString(), QString("S"));
         QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate());
+        QCOMPARE(r["DATAVENCIMENTO"].toDate(), dueDate());
         QCOMPARE(r["CONTA"].toString(), QString("BANCO DO BRASIL"));
         QCOMPARE(r["CONTACAIXA"].toInt(), 2);
         QCOMPARE(r[valueField].toDouble(), 140.0);
@@ -133,11 +148,14 @@ private slots:
         showWindow(w);
         click(w->extraButton());
         QVERIFY(script.problems().isEmpty());
-        QCOMPARE(script.questions(), (QStringList{kAsk, kAsk}));
+        const QString ask = askDiffering("10,00", "150,00");
+        QCOMPARE(script.questions(), (QStringList{ask, ask}));
         QCOMPARE(script.messages(), QStringList{kNoAccount});
         QCOMPARE(DataModule1->caixa->state(), db::DatasetState::Browse);
         QCOMPARE(DataModule1->caixaENTRADA->asFloat(), 150.0);
         QCOMPARE(w->valueEdit()->text(), QString("150,00"));
+        // The date the settlement window offered went with it: the item is due as before.
+        QCOMPARE(w->DBdata->text(), dateText(dueDate()));
 
         // Whatever posts through the shared ledger next does not carry the abandoned change.
         click(w->btalterar);
@@ -146,7 +164,8 @@ private slots:
         const QVariantMap r = dbRow(4);
         QCOMPARE(r["ENTRADA"].toDouble(), 150.0);
         QCOMPARE(r["PAGAMENTO"].toString(), QString("N"));
-        QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate().addMonths(-1));
+        QCOMPARE(r["DATACAIXA"].toDate(), dueDate());
+        QVERIFY(r["DATAVENCIMENTO"].isNull());
         QCOMPARE(r["HISTORICO"].toString(), QString("OUTRO"));
     }
 
@@ -202,29 +221,170 @@ private slots:
         QVERIFY(r["CONTA"].isNull());
     }
 
-    // The date edit shows the due date and can be typed in; the settlement is dated the day
-    // it is made all the same.
-    void typedDateGivesWayToToday()
+    // "Data da Baixa" offers today on every opening and the settlement is dated with what it
+    // holds; the due date is kept aside, and the month totals follow the row. A text that is
+    // no date stops the settlement before the question.
+    void settlementDate_data()
     {
-        addOpenItems("pagar");
-        PostingWindow *w = postingWindow("pagar");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("typeDate");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("settled"); // invalid: refused
+        QTest::addColumn<QString>("error");
+        const QDate today = QDate::currentDate();
+        const QDate yesterday = today.addDays(-1);
+        const QDate monthsAgo = today.addMonths(-3);
+        for (const char *kind : {"receber", "pagar"}) {
+            auto row = [kind](const char *name) -> QTestData & { return QTest::addRow("%s, %s", kind, name) << QString(kind); };
+            row("today, untouched") << false << "" << today << "";
+            row("yesterday, typed") << true << dateText(yesterday) << yesterday << "";
+            row("months ago, typed") << true << dateText(monthsAgo) << monthsAgo << "";
+            row("not a date") << true << "31/02/25" << QDate() << "'31/02/25' não é uma data válida";
+            row("half a date") << true << "12/1" << QDate() << "'12/1/' não é uma data válida";
+            row("emptied") << true << "" << QDate() << "'' não é uma data válida";
+        }
+    }
+    void settlementDate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, typeDate);
+        QFETCH(QString, typed);
+        QFETCH(QDate, settled);
+        QFETCH(QString, error);
+        addOpenItems(kind);
+        const QString field = kind == "receber" ? "ENTRADA" : "SAIDA";
+        PostingWindow *w = postingWindow(kind);
         ScopedDialogScript script;
         script.answer(true);
+        QString offered;
+        bool stayed = false;
         script.drive([&](QDialog *) {
             TFRbaixartitulo *b = FRbaixartitulo;
-            QCOMPARE(b->DBdata->text(), QDate::currentDate().addMonths(-1).toString("dd/MM/yy"));
-            typeInto(b->DBdata, "01/02/20");
+            offered = b->DBdata->text();
             QVERIFY(pick(b->DBconta, "CAIXA"));
+            if (typeDate)
+                typeInto(b->DBdata, typed); // and the button pressed while still in the edit
             click(b->BTbaixar);
+            stayed = b->isVisible();
+            if (stayed)
+                click(b->BTfechar);
         });
         showWindow(w);
         click(w->extraButton());
         QVERIFY(script.problems().isEmpty());
-        QCOMPARE(script.messages(), QStringList{kDone});
+        QCOMPARE(offered, dateText(QDate::currentDate()));
         const QVariantMap r = dbRow(4);
+        if (!settled.isValid()) {
+            QCOMPARE(script.errors(), QStringList{error});
+            QVERIFY(script.questions().isEmpty());
+            QVERIFY(script.messages().isEmpty());
+            QVERIFY(stayed);
+            QCOMPARE(r["PAGAMENTO"].toString(), QString("N"));
+            QCOMPARE(r["DATACAIXA"].toDate(), dueDate());
+            QVERIFY(r["DATAVENCIMENTO"].isNull());
+            QCOMPARE(monthTotal("", "N", dueDate(), field), 150.0);
+            return;
+        }
+        QVERIFY(script.errors().isEmpty());
+        QCOMPARE(script.questions(), QStringList{kAsk});
+        QCOMPARE(script.messages(), QStringList{kDone});
         QCOMPARE(r["PAGAMENTO"].toString(), QString("S"));
-        QCOMPARE(r["DATACAIXA"].toDate(), QDate::currentDate());
-        QCOMPARE(r["SAIDA"].toDouble(), 150.0);
+        QCOMPARE(r["DATACAIXA"].toDate(), settled);
+        QCOMPARE(r["DATAVENCIMENTO"].toDate(), dueDate());
+        QCOMPARE(r[field].toDouble(), 150.0);
+        QCOMPARE(w->DBdata->text(), dateText(settled));
+        // The amount left the open items of the due month for the account's settlement month.
+        QCOMPARE(monthTotal("", "N", dueDate(), field), 0.0);
+        QCOMPARE(monthTotal("CAIXA", "S", settled, field), 150.0);
+        QCOMPARE(monthTotal("CAIXA", "S", settled.addMonths(1), field), 0.0);
+        QCOMPARE(monthTotal("", "N", QDate::currentDate().addYears(-2), field), 99.0);
+    }
+
+    // The value typed is the one stored; when it is not the title's, the question names both
+    // amounts and says the difference will not stay open.
+    void differentValueIsNamedInTheQuestion_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("titulo");
+        QTest::addColumn<QString>("typed"); // empty: the value is left as it is
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<double>("stored"); // what the row holds afterwards
+        QTest::newRow("receivable, value kept") << "receber" << 450.75 << "" << true << kAsk << 450.75;
+        QTest::newRow("receivable, same value typed") << "receber" << 450.75 << "450,75" << true << kAsk << 450.75;
+        QTest::newRow("receivable, less") << "receber" << 450.75 << "200" << true
+                                          << askDiffering("200,00", "450,75") << 200.0;
+        QTest::newRow("receivable, less, answered no") << "receber" << 450.75 << "200" << false
+                                                       << askDiffering("200,00", "450,75") << 450.75;
+        QTest::newRow("payable, a cent less") << "pagar" << 1200.0 << "1199,99" << true
+                                              << askDiffering("1.199,99", "1.200,00") << 1199.99;
+        QTest::newRow("payable, more") << "pagar" << 1200.0 << "1212,5" << true
+                                       << askDiffering("1.212,50", "1.200,00") << 1212.5;
+    }
+    void differentValueIsNamedInTheQuestion()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, titulo);
+        QFETCH(QString, typed);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(double, stored);
+        addAccount(1, "CAIXA");
+        Ledger item = ledgerOf(kind, 4, titulo);
+        item.data = dueDate();
+        addLedger(item);
+        const QString field = kind == "receber" ? "ENTRADA" : "SAIDA";
+        PostingWindow *w = postingWindow(kind);
+        ScopedDialogScript script;
+        script.answer(yes);
+        script.drive([&](QDialog *) {
+            TFRbaixartitulo *b = FRbaixartitulo;
+            QVERIFY(pick(b->DBconta, "CAIXA"));
+            if (!typed.isEmpty())
+                typeInto(kind == "receber" ? b->DBreceber : b->DBpagar, typed);
+            click(b->BTbaixar);
+            if (b->isVisible())
+                click(b->BTfechar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(script.questions(), QStringList{question});
+        const QVariantMap r = dbRow(4);
+        QCOMPARE(r["PAGAMENTO"].toString(), QString(yes ? "S" : "N"));
+        QCOMPARE(r[field].toDouble(), stored);
+        // Nothing of the title stays open.
+        QCOMPARE(monthTotal("", "N", dueDate(), field), yes ? 0.0 : titulo);
+        QCOMPARE(monthTotal("CAIXA", "S", QDate::currentDate(), field), yes ? stored : 0.0);
+    }
+
+    // Typing starts at "Data da Baixa" on every opening, wherever the focus was left the last
+    // time: digits typed at once never reach the value.
+    void everyOpeningFocusesTheDate()
+    {
+        addOpenItems("receber");
+        PostingWindow *w = postingWindow("receber");
+        ScopedDialogScript script;
+        QStringList focused;
+        QString value;
+        script.drive([&](QDialog *) {
+            focused << QApplication::focusWidget()->objectName();
+            typeInto(FRbaixartitulo->DBreceber, "1,00"); // the focus left on the value
+            click(FRbaixartitulo->BTfechar);
+        });
+        script.drive([&](QDialog *) {
+            focused << QApplication::focusWidget()->objectName();
+            typing::typeIntoFocus("121224");
+            value = FRbaixartitulo->DBreceber->text();
+            click(FRbaixartitulo->BTfechar);
+        });
+        showWindow(w);
+        click(w->extraButton());
+        click(w->extraButton());
+        QVERIFY(script.problems().isEmpty());
+        QCOMPARE(focused, (QStringList{"DBdata", "DBdata"}));
+        QCOMPARE(value, QString("150,00"));
+        QCOMPARE(dbRow(4)["ENTRADA"].toDouble(), 150.0);
     }
 
     // A receivable posted and settled in one showing of its window: the settlement writes the
