@@ -49,7 +49,11 @@ DBGrid::DBGrid(QWidget *parent)
             });
     connect(this, &QAbstractItemView::clicked, this, [this] { dialogs::runGuarded(m_onCellClick); });
     connect(m_header, &FilterHeader::filterTextChanged, this, [this](int column, const QString &text) {
+        // The selection model moves its current row off rows the filter takes away; those
+        // moves are not the user's, and filterChanged() decides where the dataset goes.
+        m_following = true;
         m_filter->setColumnText(column, text);
+        m_following = false;
         filterChanged();
     });
     connect(m_header, &FilterHeader::closeRequested, this, [this] { setQuickFilterShown(false); });
