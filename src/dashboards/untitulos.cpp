@@ -43,6 +43,7 @@ void TFRtitulos::buildLayout()
     RxDBGrid1->addColumn(QStringLiteral("SAIDA"), QStringLiteral("$ Pagar"), Qt::AlignRight, 76);
     RxDBGrid1->addColumn(QStringLiteral("PAGAMENTO"), QStringLiteral("PG"), Qt::AlignHCenter, 40);
     RxDBGrid1->horizontalHeader()->setSectionsMovable(true);
+    RxDBGrid1->setToolsEnabled(true); // find, column chooser and quick filter
     RxDBGrid1->setDataSource(DataModule1->DScaixa);
 
     auto rotulo = [&](const QString &nome, const QString &texto, const QRect &at, Qt::Alignment a) {
@@ -77,7 +78,12 @@ void TFRtitulos::FormCreate()
     setTop(55);
 }
 
-void TFRtitulos::FormShow() { calcular(); }
+void TFRtitulos::FormShow()
+{
+    // Each day's list starts whole: every column shown, no filter.
+    RxDBGrid1->resetTools();
+    calcular();
+}
 
 void TFRtitulos::calcular()
 {
@@ -109,7 +115,8 @@ void TFRtitulos::calcular()
 void TFRtitulos::IconecompraClick()
 {
     db::Dataset *caixa = DataModule1->caixa;
-    if (!caixa->active() || caixa->isEmpty())
+    // Nothing to settle in an empty list, nor in a filtered one that shows no row.
+    if (!caixa->active() || caixa->isEmpty() || !RxDBGrid1->showsCurrentRow())
         return;
     if (DataModule1->caixaPAGAMENTO->asString() != QLatin1String("N")) {
         dialogs::showMessage(QStringLiteral("Este Título já foi Baixado"));

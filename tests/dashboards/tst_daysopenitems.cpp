@@ -1,15 +1,22 @@
 // The day's open items: the list of one date's open receivables and payables with the
-// day's totals, and settling one of them through the settlement window.
+// day's totals, settling one of them through the settlement window, and the list's find,
+// column chooser and quick filter.
 #include "dashboards/untitulos.h"
 #include "dashfixtures.h"
 #include "dialogs/dialogscript.h"
 #include "forms/dbedit.h"
 #include "forms/dbgrid.h"
 #include "forms/dblookupcombo.h"
+#include "forms/gridcolumns.h"
+#include "forms/gridfilter.h"
+#include "forms/gridfind.h"
 #include "postings/unbaixartitulo.h"
 #include "testdb.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QScreen>
 
 using dialogs::ScopedDialogScript;
 using namespace dashfixtures;
@@ -27,6 +34,31 @@ void showFor(const QDate &day)
 QStringList totals()
 {
     return {FRtitulos->Label13->text(), FRtitulos->Label3->text(), FRtitulos->Label20->text()};
+}
+
+// A key of the list's tools, pressed in the list: Ctrl and the letter.
+void pressInList(Qt::Key letter, QWidget *target = nullptr)
+{
+    QWidget *to = target ? target : FRtitulos->RxDBGrid1;
+    to->setFocus();
+    typing::sendKey(to, letter, Qt::ControlModifier, QString(QChar(letter - Qt::Key_A + 1)));
+}
+
+// The "Lançam.Nr." of the rows the list shows, in order.
+QStringList shownIds()
+{
+    const QAbstractItemModel *m = FRtitulos->RxDBGrid1->model();
+    QStringList ids;
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids << m->index(r, 0).data().toString();
+    return ids;
+}
+
+// A tool window lies wholly on the smallest screen we support and on the screen it opened on.
+void checkOnScreen(QDialog *d)
+{
+    QVERIFY2(QRect(0, 0, 1024, 768).contains(d->frameGeometry()), qPrintable(d->objectName()));
+    QVERIFY(d->screen()->availableGeometry().contains(d->frameGeometry()));
 }
 
 } // namespace
@@ -116,6 +148,149 @@ private slots:
         showFor(kDay);
         QCOMPARE(fixtures::heldIds(), QList<int>{3});
         QCOMPARE(totals(), (QStringList{"120,00", "0,00", "120,00"}));
+        w->close();
+    }
+
+    // Ctrl+F: "Próximo" moves to the row whose history holds the text, typed without its
+    // accent; a text no row has is told, and the row stays.
+    void findMovesToTheRow()
+    {
+        post(3, kDay, 120, 0);
+        post(7, kDay, 0, 45);
+        post(9, kDay, 10, 0);
+        showFor(kDay);
+        ScopedDialogScript script;
+        QList<int> reached;
+        script.drive([&](QDialog *d) {
+            auto *find = qobject_cast<GridFindDialog *>(d);
+            QVERIFY(find);
+            checkOnScreen(d);
+            QComboBox *columns = find->columnCombo();
+            columns->setCurrentIndex(columns->findText("Histórico"));
+            QVERIFY(columns->currentIndex() > 0);
+            typing::typeText(find->textEdit(), "historico 9");
+            fixtures::click(find->nextButton());
+            reached << DataModule1->caixaID_CAIXA->asInteger();
+            find->textEdit()->clear();
+            typing::typeText(find->textEdit(), "nome 2");
+            fixtures::click(find->nextButton());
+            reached << DataModule1->caixaID_CAIXA->asInteger();
+            fixtures::click(find->closeButton());
+        });
+        pressInList(Qt::Key_F);
+        QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join("; ")));
+        QCOMPARE(reached, (QList<int>{9, 9}));
+        QCOMPARE(script.messages(), QStringList{"O texto \"nome 2\" não foi encontrado."});
+        QCOMPARE(FRtitulos->RxDBGrid1->selectedRow(), 2);
+        FRtitulos->close();
+    }
+
+    // Ctrl+W: a column unchecked leaves the list and comes back when checked; the next show
+    // starts with every column and no filter.
+    void columnsHiddenAndShownAgain()
+    {
+        post(3, kDay, 120, 0);
+        post(7, kDay, 0, 45);
+        showFor(kDay);
+        DBGrid *grid = FRtitulos->RxDBGrid1;
+        ScopedDialogScript script;
+        QStringList listed;
+        auto setHistorico = [&](Qt::CheckState state) {
+            script.drive([&listed, state](QDialog *d) {
+                auto *chooser = qobject_cast<GridColumnChooser *>(d);
+                QVERIFY(chooser);
+                checkOnScreen(d);
+                QListWidget *list = chooser->columnList();
+                listed.clear();
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+                list->item(int(listed.indexOf("Histórico")))->setCheckState(state);
+                fixtures::click(chooser->closeButton());
+            });
+            pressInList(Qt::Key_W);
+        };
+        setHistorico(Qt::Unchecked);
+        QCOMPARE(listed, (QStringList{"Lançam.Nr.", "Data Vencim.", "Nome", "Histórico", "$ Receber", "$ Pagar", "PG"}));
+        QVERIFY(grid->isColumnHidden(3));
+        // It takes no room: "$ Receber" follows "Nome".
+        QCOMPARE(grid->columnViewportPosition(4), grid->columnViewportPosition(2) + grid->columnWidth(2));
+        setHistorico(Qt::Checked);
+        QVERIFY(!grid->isColumnHidden(3));
+        QCOMPARE(grid->columnWidth(3), 260);
+        QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join("; ")));
+
+        // Closed with a column hidden and a filter on: the next show lists the day whole.
+        setHistorico(Qt::Unchecked);
+        pressInList(Qt::Key_Q);
+        typing::typeText(grid->filterHeader()->filterEdit(2), "nome 3");
+        QCOMPARE(shownIds(), QStringList{"3"});
+        FRtitulos->close();
+        showFor(kDay);
+        QVERIFY(!grid->quickFilterShown());
+        QCOMPARE(grid->shownColumns().size(), 7);
+        QCOMPARE(shownIds(), (QStringList{"3", "7"}));
+        FRtitulos->close();
+    }
+
+    // Ctrl+Q: the typed text narrows the list, the totals stay the day's, and "Baixar Título"
+    // settles the row selected in the narrowed list; a filter that shows no row leaves
+    // nothing to settle.
+    void filterNarrowsAndSettlesTheSelectedRow()
+    {
+        fixtures::addAccount(1, "CAIXA");
+        fixtures::addAccount(2, "BANCO");
+        post(3, kDay, 120, 0);
+        post(11, kDay, 0, 45);
+        post(12, kDay, 30, 0);
+        post(20, kDay, 0, 5);
+        showFor(kDay);
+        TFRtitulos *w = FRtitulos;
+        DBGrid *grid = w->RxDBGrid1;
+        const QStringList dayTotals{"150,00", "50,00", "100,00"};
+        QCOMPARE(totals(), dayTotals);
+
+        pressInList(Qt::Key_Q);
+        QVERIFY(grid->quickFilterShown());
+        QLineEdit *nome = grid->filterHeader()->filterEdit(2);
+        typing::typeText(nome, "nome 1");
+        QCOMPARE(shownIds(), (QStringList{"11", "12"}));
+        QCOMPARE(totals(), dayTotals);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+        QCOMPARE(DataModule1->caixaID_CAIXA->asInteger(), 12);
+
+        ScopedDialogScript script;
+        script.answer(true);
+        QString settling;
+        script.drive([&](QDialog *d) {
+            QCOMPARE(d, FRbaixartitulo);
+            settling = FRbaixartitulo->DBtitulo->text();
+            QVERIFY(fixtures::pick(FRbaixartitulo->DBconta, "BANCO"));
+            fixtures::click(FRbaixartitulo->BTbaixar);
+        });
+        fixtures::click(w->Iconecompra);
+        QVERIFY2(script.problems().isEmpty(), qPrintable(script.problems().join("; ")));
+        QCOMPARE(settling, QString("12"));
+        QCOMPARE(fixtures::dbRow(12)["PAGAMENTO"].toString(), QString("S"));
+        QCOMPARE(fixtures::dbRow(12)["CONTA"].toString(), QString("BANCO"));
+        QList<int> stillOpen = fixtures::dbIds("PAGAMENTO = 'N'");
+        std::sort(stillOpen.begin(), stillOpen.end());
+        QCOMPARE(stillOpen, (QList<int>{3, 11, 20}));
+        // Still in the narrowed list, settled, and the totals as they were.
+        QCOMPARE(shownIds(), (QStringList{"11", "12"}));
+        QCOMPARE(grid->model()->index(1, 6).data().toString(), QString("S"));
+        QCOMPARE(totals(), dayTotals);
+
+        script.clear();
+        nome->clear();
+        typing::typeText(nome, "ninguém");
+        QCOMPARE(shownIds(), QStringList{});
+        fixtures::click(w->Iconecompra);
+        QVERIFY(script.events().isEmpty());
+
+        // Esc in the row: every row again.
+        typing::sendKey(nome, Qt::Key_Escape);
+        QVERIFY(!grid->quickFilterShown());
+        QCOMPARE(shownIds(), (QStringList{"3", "11", "12", "20"}));
         w->close();
     }
 };

@@ -150,3 +150,11 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
     fetch(m_rows + m_batch);
     syncRowCount();
 }
+
+void DatasetModel::fetchAll()
+{
+    if (!canFetchMore(QModelIndex()))
+        return;
+    fetch(std::numeric_limits<int>::max());
+    syncRowCount();
+}

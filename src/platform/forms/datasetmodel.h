@@ -47,6 +47,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // Every row the dataset has left, in one read (a filter or a search over the whole list);
+    // nothing while fetching is off.
+    void fetchAll();
 
     // The field of a column in the dataset as now opened; null when it has none.
     db::Field *fieldOf(int column) const;
