@@ -212,12 +212,9 @@ void TFRcadastroconta::btexcluirClick()
                                                        dm->contasCONTA->asString());
         if (usados > 0) {
             dialogs::showMessage(
-                usados == 1
-                    ? QStringLiteral("A conta %1 não pode ser excluída: 1 lançamento usa esta conta")
-                          .arg(dm->contasCONTA->asString())
-                    : QStringLiteral("A conta %1 não pode ser excluída: %2 lançamentos usam esta conta")
-                          .arg(dm->contasCONTA->asString())
-                          .arg(usados));
+                usados == 1 ? QStringLiteral("A conta não pode ser excluída: 1 lançamento usa esta conta")
+                            : QStringLiteral("A conta não pode ser excluída: %1 lançamentos usam esta conta")
+                                  .arg(usados));
             return;
         }
     }

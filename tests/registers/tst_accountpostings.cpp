@@ -43,7 +43,10 @@ struct Snapshot {
     QList<QVariantMap> caixa = dbRows();
     QList<QVariantList> meses = tableRows("SELECT * FROM CAIXAMES WHERE ENTRADA <> 0 OR SAIDA <> 0 "
                                           "ORDER BY CONTA, PAGAMENTO, MES");
-    bool operator==(const Snapshot &o) const { return contas == o.contas && caixa == o.caixa && meses == o.meses; }
+    bool operator==(const Snapshot &o) const
+    {
+        return contas == o.contas && caixa == o.caixa && meses == o.meses;
+    }
 };
 
 // The account's statement as the account-movements report reads it: the balance before April
@@ -65,7 +68,8 @@ Statement statementOf(const QString &conta)
     Statement s;
     s.anterior = accountstatement::openPreviousBalance(q, conta, kApril);
     q.close();
-    const accountstatement::Totals t = accountstatement::openTotals(q, conta, kApril, kApril.addMonths(1).addDays(-1));
+    const QDate end = kApril.addMonths(1).addDays(-1);
+    const accountstatement::Totals t = accountstatement::openTotals(q, conta, kApril, end);
     q.close();
     s.entradas = t.entradas;
     s.saidas = t.saidas;
@@ -174,7 +178,7 @@ private slots:
         click(w->btsalvar);
         QCOMPARE(script.events().size(), 0);
         QVERIFY(!inEditMode(w));
-        QCOMPARE(tableRows("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 2").value(0).value(0).toString(), typed);
+        QCOMPARE(scalar("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 2").toString(), typed);
 
         const QString holder = carried ? typed : stored;
         QCOMPARE(postingsNamed(holder), 6);
@@ -182,7 +186,8 @@ private slots:
         if (carried) {
             QCOMPARE(postingsNamed(stored), 0);
             QCOMPARE(statementOf(stored), Statement());
-            QVERIFY(monthTotal(stored, "ENTRADA").toDouble() == 0 && monthTotal(stored, "SAIDA").toDouble() == 0);
+            QCOMPARE(monthTotal(stored, "ENTRADA").toDouble(), 0.0);
+            QCOMPARE(monthTotal(stored, "SAIDA").toDouble(), 0.0);
         } else {
             QCOMPARE(postingsNamed(typed), 0);
         }
@@ -217,8 +222,8 @@ private slots:
         click(novo ? w->btnovo : w->btalterar);
         typeInto(w->DBnomeconta, typed);
         click(w->btsalvar);
-        QCOMPARE(script.messages(),
-                 QStringList{QStringLiteral("Já existe uma conta com o nome %1: escolha outro nome").arg(typed)});
+        const QString refusal = QStringLiteral("Já existe uma conta com o nome %1: escolha outro nome").arg(typed);
+        QCOMPARE(script.messages(), QStringList{refusal});
         QVERIFY(script.errors().isEmpty());
         QVERIFY(Snapshot() == before);
         // Still in edit mode with the name typed, to be changed or cancelled.
@@ -245,7 +250,8 @@ private slots:
         typeInto(w->DBnomeconta, "BANCO DO BRASIL");
         click(w->btsalvar);
         QCOMPARE(script.errors().size(), 1);
-        QVERIFY2(script.errors().first().contains("gravação recusada pelo teste"), qPrintable(script.errors().first()));
+        const QString error = script.errors().first();
+        QVERIFY2(error.contains("gravação recusada pelo teste"), qPrintable(error));
         QVERIFY(Snapshot() == before);
         QCOMPARE(statementOf("BANCO"), statement);
         QVERIFY(inEditMode(w));
@@ -255,7 +261,7 @@ private slots:
         click(w->btsalvar);
         QCOMPARE(script.errors().size(), 1);
         QVERIFY(!inEditMode(w));
-        QCOMPARE(scalar("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 2").toString(), QStringLiteral("BANCO DO BRASIL"));
+        QCOMPARE(scalar("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 2").toString(), QString("BANCO DO BRASIL"));
         QCOMPARE(postingsNamed("BANCO DO BRASIL"), 6);
         QCOMPARE(statementOf("BANCO DO BRASIL"), statement);
     }
@@ -268,9 +274,10 @@ private slots:
         QTest::addColumn<QString>("refusal"); // empty: deleted
         QTest::newRow("postings by name")
             << "BANCO" << QList<QVariantList>{{"BANCO", 0}, {"BANCO", 0}, {"BANCO", 2}}
-            << "A conta BANCO não pode ser excluída: 3 lançamentos usam esta conta";
+            << "A conta não pode ser excluída: 3 lançamentos usam esta conta";
         QTest::newRow("an opening balance by code only")
-            << "BANCO" << QList<QVariantList>{{"", 2}} << "A conta BANCO não pode ser excluída: 1 lançamento usa esta conta";
+            << "BANCO" << QList<QVariantList>{{"", 2}}
+            << "A conta não pode ser excluída: 1 lançamento usa esta conta";
         QTest::newRow("only other accounts' postings")
             << "BANCO" << QList<QVariantList>{{"CARTEIRA", 1}, {"BANCO 2", 0}, {"", 0}} << "";
         QTest::newRow("unnamed account, postings without account")
