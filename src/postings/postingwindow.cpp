@@ -159,7 +159,7 @@ void PostingWindow::FormShow()
     cadastro->close();
     cadastro->sqlClear();
     cadastro->sqlAdd(QStringLiteral("SELECT * FROM CADASTRO"));
-    cadastro->sqlAdd(QStringLiteral("ORDER BY NOME"));
+    cadastro->sqlAdd(QStringLiteral("ORDER BY NOME COLLATE UNICODE, ID_CADASTRO"));
     cadastro->open();
 
     db::Dataset *contas = DataModule1->contas;
@@ -191,7 +191,7 @@ void PostingWindow::abrirplanos()
     planos->close();
     planos->sqlClear();
     planos->sqlAdd(QStringLiteral("SELECT * FROM PLANODECONTAS"));
-    planos->sqlAdd(QStringLiteral("ORDER BY PLANODECONTAS"));
+    planos->sqlAdd(QStringLiteral("ORDER BY PLANODECONTAS COLLATE UNICODE, ID_PLANO1"));
     planos->open();
     // The list stands on the posting's plan (on the first plan when the posting names none),
     // and the sub-plans follow that row. The list is placed here rather than left to the
@@ -207,7 +207,7 @@ void PostingWindow::abrirplanos()
     subplanos->sqlClear();
     subplanos->sqlAdd(QStringLiteral("SELECT * FROM PLANODECONTAS2 WHERE"));
     subplanos->sqlAdd(QStringLiteral("PLANODECONTAS=:pla"));
-    subplanos->sqlAdd(QStringLiteral("ORDER BY PLANODECONTAS2"));
+    subplanos->sqlAdd(QStringLiteral("ORDER BY PLANODECONTAS2 COLLATE UNICODE, ID_PLANO2"));
     subplanos->paramByName(QStringLiteral("pla")).setAsString(plano);
     subplanos->open();
 }

@@ -131,9 +131,14 @@ void TFRlancartransfe::btnovoClick()
     const double valor = systext::strToAmount(EDvalor->text());
     const QString saida = DBcontasaida->displayText();
     const QString entrada = DBcontaentrada->displayText();
-    if (!(valor > 0 && !saida.isEmpty() && !entrada.isEmpty())) {
+    if (saida.isEmpty() || entrada.isEmpty()) {
         dialogs::showMessage(QStringLiteral("Coloque a Conta para Transferência"));
         dialogs::showMessage(QStringLiteral("É preciso ter 2 contas cadastradas para efetuar a Transferência"));
+        return;
+    }
+    if (!(valor > 0)) {
+        // Both accounts are there: what is missing is the value.
+        dialogs::showMessage(QStringLiteral("O valor da Transferência deve ser maior que zero"));
         return;
     }
     if (!dialogs::askYesNo(QStringLiteral("Deseja efetuar a TRANSFERÊNCIA?")))

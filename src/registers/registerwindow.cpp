@@ -31,7 +31,8 @@ void requery(db::Dataset *dataset, const QStringList &lines, const Params &param
 void reloadCadastroByName()
 {
     requery(DataModule1->cadastro,
-            {QStringLiteral("SELECT * FROM CADASTRO"), QStringLiteral("ORDER BY NOME")});
+            {QStringLiteral("SELECT * FROM CADASTRO"),
+             QStringLiteral("ORDER BY NOME COLLATE UNICODE, ID_CADASTRO")});
 }
 
 bool hasRow(db::Dataset *dataset) { return dataset->active() && !dataset->isEmpty(); }

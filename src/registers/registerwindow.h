@@ -33,7 +33,10 @@ using Params = QList<QPair<QString, QVariant>>;
 
 // Close if open, replace the SQL with these lines, set the named parameters, open.
 void requery(db::Dataset *dataset, const QStringList &lines, const Params &params = {});
-// `cadastro` with every customer and supplier by name, as the registers leave it.
+// `cadastro` with every customer and supplier by name, as the registers leave it. Name lists
+// sort by the Unicode collation, as a Brazilian reader looks for a name ("ÁGUA" beside
+// "AGUA", before "ENERGIA"), not by the bytes of the text; the key keeps equal names in
+// one order.
 void reloadCadastroByName();
 // Whether the dataset is open and holds at least one row: "ALTERAR" and "EXCLUIR" act only
 // then, since Edit on an empty dataset would append a blank row and Delete would remove

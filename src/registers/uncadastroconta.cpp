@@ -1,11 +1,13 @@
 #include "registers/uncadastroconta.h"
 
 #include "data/undatamodule1.h"
+#include "db/connection.h"
 #include "db/dataset.h"
 #include "dialogs/dialogs.h"
 #include "forms/buttons.h"
 #include "forms/dbedit.h"
 #include "postings/unlancarsaldoinicial.h"
+#include "registers/accountpostings.h"
 #include "registers/registerwindow.h"
 #include "registers/unconsultaconta.h"
 
@@ -146,9 +148,52 @@ void TFRcadastroconta::btalterarClick()
 
 void TFRcadastroconta::btsalvarClick()
 {
-    saveRecord(DataModule1->contas);
+    TDataModule1 *dm = DataModule1;
+    db::Dataset *contas = dm->contas;
+    contas->edit(); // nothing while a row is being inserted or edited
+    DBnomeconta->commit(); // the name as typed is the one judged
+    const int code = dm->contasCODIGOCONTA->asInteger();
+    const QString nome = dm->contasCONTA->asString();
+    // Postings find their account by name: a second account of the same name would
+    // show the first one's postings as its own.
+    if (accountpostings::nameTaken(dm->Datamodule1, code, nome)) {
+        dialogs::showMessage(
+            QStringLiteral("Já existe uma conta com o nome %1: escolha outro nome").arg(nome));
+        DBnomeconta->setFocus();
+        return;
+    }
+    if (contas->state() == db::DatasetState::Edit)
+        salvarcomlancamentos(code, nome);
+    else
+        saveRecord(contas);
     restaura();
     calcularsaldo();
+}
+
+// A renamed account takes its postings along, in the same write as its own row: the
+// views and reports that match postings by name keep finding them. Postings stay where
+// they are when the old name was empty (no posting belongs to an unnamed account) or
+// another account still has it (they are that account's too).
+void TFRcadastroconta::salvarcomlancamentos(int code, const QString &nome)
+{
+    TDataModule1 *dm = DataModule1;
+    db::Connection &connection = dm->Datamodule1;
+    const QString antigo = accountpostings::storedName(connection, code);
+    const bool levar = !antigo.trimmed().isEmpty() && antigo != nome
+        && !accountpostings::nameShared(connection, code, antigo);
+    try {
+        db::WriteScope scope(connection);
+        saveRecord(dm->contas);
+        if (levar)
+            accountpostings::carry(connection, antigo, nome);
+        scope.commit();
+    } catch (...) {
+        // Everything is as it was; the typed name stays in the window, still in edit mode,
+        // to be saved again or cancelled.
+        dm->contas->edit();
+        dm->contasCONTA->setAsString(nome);
+        throw;
+    }
 }
 
 void TFRcadastroconta::btcancelarClick()
@@ -159,7 +204,21 @@ void TFRcadastroconta::btcancelarClick()
 
 void TFRcadastroconta::btexcluirClick()
 {
-    deleteRecord(DataModule1->contas);
+    // An account that postings use stays: without it they could no longer be reached by
+    // account, while their balance would still count among all the accounts'.
+    TDataModule1 *dm = DataModule1;
+    if (hasRow(dm->contas)) {
+        const int usados = accountpostings::countUsing(dm->Datamodule1, dm->contasCODIGOCONTA->asInteger(),
+                                                       dm->contasCONTA->asString());
+        if (usados > 0) {
+            dialogs::showMessage(
+                usados == 1 ? QStringLiteral("A conta não pode ser excluída: 1 lançamento usa esta conta")
+                            : QStringLiteral("A conta não pode ser excluída: %1 lançamentos usam esta conta")
+                                  .arg(usados));
+            return;
+        }
+    }
+    deleteRecord(dm->contas);
 }
 
 void TFRcadastroconta::btconsultarClick() { FRconsultaconta->showModal(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The accounts register: the bank and cash accounts of table CONTAS, numbered by the
-// highest code + 1, each with its opening balance cached from the ledger.
+// highest code + 1, each with its opening balance cached from the ledger. Names are unique;
+// a rename carries the new name into the account's postings, and an account that postings
+// use is not deleted.
 #include "forms/form.h"
 #include "forms/recordmodes.h"
 
@@ -53,6 +55,7 @@ private:
     void estadoinicial();
     void restaura();
     void calcularsaldo();
+    void salvarcomlancamentos(int code, const QString &nome);
     int highestLedgerAccount();
 
     RecordModes m_modes;

@@ -80,10 +80,13 @@ void TFRcadastroplano::buildLayout()
 
 void TFRcadastroplano::FormCreate() { placeWindow(this); }
 
+// Plans and sub-plans by name as the reader sorts them (an accented letter beside its plain
+// one), then by key.
 void TFRcadastroplano::FormShow()
 {
     requery(DataModule1->planodecontas,
-            {QStringLiteral("SELECT * FROM PLANODECONTAS"), QStringLiteral("ORDER BY PLANODECONTAS")});
+            {QStringLiteral("SELECT * FROM PLANODECONTAS"),
+             QStringLiteral("ORDER BY PLANODECONTAS COLLATE UNICODE, ID_PLANO1")});
     filtraplano();
 }
 
@@ -91,7 +94,7 @@ void TFRcadastroplano::filtraplano()
 {
     requery(DataModule1->planodecontas2,
             {QStringLiteral("SELECT * FROM PLANODECONTAS2 WHERE"), QStringLiteral("PLANODECONTAS=:pla"),
-             QStringLiteral("ORDER BY PLANODECONTAS2")},
+             QStringLiteral("ORDER BY PLANODECONTAS2 COLLATE UNICODE, ID_PLANO2")},
             {{QStringLiteral("pla"), DataModule1->planodecontasPLANODECONTAS->asString()}});
 }
 

@@ -49,7 +49,8 @@ void TFRconsultaforcli::FormCreate() { placeWindow(this); }
 
 void TFRconsultaforcli::FormShow()
 {
-    requery(DataModule1->cadastro, {QStringLiteral("SELECT * from CADASTRO"), QStringLiteral("ORDER BY NOME")});
+    requery(DataModule1->cadastro,
+            {QStringLiteral("SELECT * from CADASTRO"), QStringLiteral("ORDER BY NOME COLLATE UNICODE, ID_CADASTRO")});
     EDlocalizar->clear();
     EDlocalizar->setFocus();
 }
@@ -61,7 +62,7 @@ void TFRconsultaforcli::EDlocalizarChange()
     // whole name with the "%" after it exceeds.
     requery(DataModule1->cadastro,
             {QStringLiteral("SELECT * FROM CADASTRO WHERE"), QStringLiteral("NOME LIKE CAST(:nome AS VARCHAR(61))"),
-             QStringLiteral("ORDER BY NOME")},
+             QStringLiteral("ORDER BY NOME COLLATE UNICODE, ID_CADASTRO")},
             {{QStringLiteral("nome"), EDlocalizar->text() + QLatin1Char('%')}});
 }
 

@@ -307,7 +307,7 @@ private slots:
         click(w->btnovo);
         w->DBsubplan->setFocus(Qt::MouseFocusReason); // no plan yet: the first plan's sub-plans
         forms::flushDeferred();
-        QCOMPARE(subPlans(), (QStringList{"ALUGUEL", "LUZ", "ÁGUA"}));
+        QCOMPARE(subPlans(), (QStringList{"ÁGUA", "ALUGUEL", "LUZ"})); // by name, Á beside A
 
         QVERIFY(pick(w->DBplancon, "RECEITAS"));
         QCOMPARE(subPlans(), (QStringList{"SERVIÇOS", "VENDAS"}));

@@ -186,14 +186,19 @@ private slots:
 
     void refusedTransfers_data()
     {
+        const QStringList noValue{QStringLiteral("O valor da Transferência deve ser maior que zero")};
         QTest::addColumn<QStringList>("accounts");
         QTest::addColumn<QString>("source"); // chosen after the target when not empty
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("value");
-        QTest::newRow("single account") << QStringList{"CARTEIRA"} << "" << "" << "50,00";
-        QTest::newRow("value zero") << QStringList{"CARTEIRA", "BANCO"} << "" << "BANCO" << "0,00";
-        QTest::newRow("no target chosen") << QStringList{"CARTEIRA", "BANCO"} << "" << "" << "50,00";
-        QTest::newRow("target became the source") << QStringList{"CARTEIRA", "BANCO"} << "BANCO" << "BANCO" << "50,00";
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("single account") << QStringList{"CARTEIRA"} << "" << "" << "50,00" << kRefused;
+        QTest::newRow("single account, value zero") << QStringList{"CARTEIRA"} << "" << "" << "0,00" << kRefused;
+        QTest::newRow("value zero") << QStringList{"CARTEIRA", "BANCO"} << "" << "BANCO" << "0,00" << noValue;
+        QTest::newRow("value 0 without cents") << QStringList{"CARTEIRA", "BANCO"} << "" << "BANCO" << "0" << noValue;
+        QTest::newRow("no target chosen") << QStringList{"CARTEIRA", "BANCO"} << "" << "" << "50,00" << kRefused;
+        QTest::newRow("target became the source")
+            << QStringList{"CARTEIRA", "BANCO"} << "BANCO" << "BANCO" << "50,00" << kRefused;
     }
     void refusedTransfers()
     {
@@ -201,6 +206,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QString, value);
+        QFETCH(QStringList, messages);
         for (int i = 0; i < accounts.size(); ++i)
             addAccount(i + 1, accounts[i]);
         TFRlancartransfe *w = openTransfer();
@@ -211,13 +217,17 @@ private slots:
         }
         if (accounts.size() == 1)
             QCOMPARE(w->DBcontaentrada->count(), 0);
+        const QString target0 = w->DBcontaentrada->displayText();
         ScopedDialogScript script;
         script.answer(true);
         click(w->btnovo);
-        QCOMPARE(script.messages(), kRefused);
+        QCOMPARE(script.messages(), messages);
         QVERIFY(script.questions().isEmpty());
         QCOMPARE(script.unusedScript(), 1);
         QVERIFY(ledger().isEmpty());
+        // The choices stay, for the value to be typed again.
+        QCOMPARE(w->DBcontaentrada->displayText(), target0);
+        QCOMPARE(w->EDvalor->text(), value);
     }
 
     void amountsAreReadAsTheAmountFieldsReadThem_data() { amountRows(); }

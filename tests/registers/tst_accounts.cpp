@@ -170,20 +170,17 @@ private slots:
         w->close();
     }
 
-    // Account 2 with an opening balance and a revenue is deleted; the account made next does
-    // not show that balance, and the old rows keep naming account 2 only.
+    // Account 2 with an opening balance and a revenue was deleted by an earlier version (the
+    // register now keeps an account that postings use); the account made next does not show
+    // that balance, and the old rows keep naming account 2 only.
     void newAccountDoesNotInheritADeletedOnesRows()
     {
         addAccount(1, "CAIXA");
-        addAccount(2, "BANCO VELHO", 500);
         addPosting(2, "I", 1, 500, 0, QDate(2026, 1, 1));
         addPosting(2, "C", 1, 100, 0, QDate(2026, 2, 1));
         ScopedDialogScript script;
         TFRcadastroconta *w = FRcadastroconta;
         open(w);
-        QVERIFY(DataModule1->contas->locate(QStringLiteral("CODIGOCONTA"), 2));
-        script.answer(true);
-        w->btexcluirClick();
         QCOMPARE(codes(), QStringList{"1"});
         w->btnovoClick();
         QCOMPARE(w->DBcodigoconta->text(), QStringLiteral("3"));

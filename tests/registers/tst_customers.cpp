@@ -207,13 +207,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("a") << "a" << QStringList{"AGUIAR", "ANA", "A_B"};
+        QTest::newRow("a") << "a" << QStringList{"A_B", "AGUIAR", "ANA"};
         QTest::newRow("á") << "á" << QStringList{"ÁGUA VIVA"};
         QTest::newRow("é") << "É" << QStringList{"ÉDEN"};
         QTest::newRow("quote") << "o'" << QStringList{"O'BRIEN"};
         QTest::newRow("quote that would end a literal") << "o' or ''='" << QStringList();
-        QTest::newRow("_ matches any one character") << "a_" << QStringList{"AGUIAR", "ANA", "A_B"};
-        QTest::newRow("% matches anything") << "%n" << QStringList{"100% NATURAL", "ANA", "O'BRIEN", "ÉDEN"};
+        QTest::newRow("_ matches any one character") << "a_" << QStringList{"A_B", "AGUIAR", "ANA"};
+        QTest::newRow("% matches anything") << "%n" << QStringList{"100% NATURAL", "ANA", "ÉDEN", "O'BRIEN"};
         QTest::newRow("no match") << "x" << QStringList();
         const QStringList longest{QString(60, QLatin1Char('B'))};
         QTest::newRow("the longest name in full") << QString(60, QLatin1Char('b')) << longest;
@@ -235,11 +235,12 @@ private slots:
         typing::typeText(p->EDlocalizar, typed);
         QCOMPARE(names(p->DBGrid2), listed);
         QVERIFY(script.errors().isEmpty());
-        // Deleting the text again lists every row that has a name, by name.
+        // Deleting the text again lists every row that has a name, by name as a reader sorts
+        // them: signs and digits first, an accented letter beside its plain one.
         p->EDlocalizar->selectAll();
         typing::pressBackspace(p->EDlocalizar);
-        QCOMPARE(names(p->DBGrid2), (QStringList{"100% NATURAL", "AGUIAR", "ANA", "A_B", QString(60, 'B'), "BETO",
-                                                 "O'BRIEN", "ÁGUA VIVA", "ÉDEN"}));
+        QCOMPARE(names(p->DBGrid2), (QStringList{"100% NATURAL", "A_B", "ÁGUA VIVA", "AGUIAR", "ANA",
+                                                 QString(60, 'B'), "BETO", "ÉDEN", "O'BRIEN"}));
         QCOMPARE(count("CADASTRO"), 10);
     }
 
