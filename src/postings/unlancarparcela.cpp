@@ -161,9 +161,9 @@ void TFRlancarparcela::FormShow()
     dm->ppacampos->open(); // every row of PPACAMPOS: the input row
     dm->caixa->open();     // with the SQL the last window left in it
     abrirprevisao();
-    requery(dm->cadastro, {QStringLiteral("SELECT * FROM CADASTRO"), QStringLiteral("ORDER BY NOME")});
+    requery(dm->cadastro, {QStringLiteral("SELECT * FROM CADASTRO"), QStringLiteral("ORDER BY NOME COLLATE UNICODE, ID_CADASTRO")});
     dm->cadastro->open();
-    requery(dm->planodecontas, {QStringLiteral("SELECT * FROM PLANODECONTAS"), QStringLiteral("ORDER BY PLANODECONTAS")});
+    requery(dm->planodecontas, {QStringLiteral("SELECT * FROM PLANODECONTAS"), QStringLiteral("ORDER BY PLANODECONTAS COLLATE UNICODE, ID_PLANO1")});
     dm->planodecontas->open();
 }
 
@@ -178,13 +178,13 @@ void TFRlancarparcela::abrirprevisao()
 void TFRlancarparcela::abrirplanos()
 {
     TDataModule1 *dm = DataModule1;
-    requery(dm->planodecontas, {QStringLiteral("SELECT * FROM PLANODECONTAS"), QStringLiteral("ORDER BY PLANODECONTAS")});
+    requery(dm->planodecontas, {QStringLiteral("SELECT * FROM PLANODECONTAS"), QStringLiteral("ORDER BY PLANODECONTAS COLLATE UNICODE, ID_PLANO1")});
     dm->planodecontas->open();
     // The plan combo has put the list back on its plan while it reopened.
     const QString plano = dm->planodecontasPLANODECONTAS->asString();
     db::Dataset *subplanos = dm->planodecontas2;
     requery(subplanos, {QStringLiteral("SELECT * FROM PLANODECONTAS2 WHERE"), QStringLiteral("PLANODECONTAS=:pla"),
-                        QStringLiteral("ORDER BY PLANODECONTAS2")});
+                        QStringLiteral("ORDER BY PLANODECONTAS2 COLLATE UNICODE, ID_PLANO2")});
     subplanos->paramByName(QStringLiteral("pla")).setAsString(plano);
     subplanos->open();
 }

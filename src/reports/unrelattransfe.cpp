@@ -26,7 +26,7 @@ TFRrelattransfe::~TFRrelattransfe() = default;
 void TFRrelattransfe::FormShow()
 {
     ReportWindow::FormShow();
-    rewriteSql(*DataModule1->contas, {QStringLiteral("SELECT * FROM CONTAS"), QStringLiteral("ORDER BY CONTA")});
+    rewriteSql(*DataModule1->contas, {QStringLiteral("SELECT * FROM CONTAS"), QStringLiteral("ORDER BY CONTA COLLATE UNICODE, CODIGOCONTA")});
     DataModule1->contas->open();
 }
 

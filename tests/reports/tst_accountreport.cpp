@@ -212,7 +212,7 @@ void TestAccountReport::accountPreselectedFromTheSharedList()
     // The transfers report re-reads the accounts by name: the first by name next.
     accountsByCodeOn(1);
     showAndClose(FRrelattransfe);
-    QCOMPARE(DataModule1->contas->sqlText(), QString("SELECT * FROM CONTAS\nORDER BY CONTA"));
+    QCOMPARE(DataModule1->contas->sqlText(), QString("SELECT * FROM CONTAS\nORDER BY CONTA COLLATE UNICODE, CODIGOCONTA"));
     QCOMPARE(DataModule1->contasCONTA->asString(), QString("APLICAÇÃO"));
     QCOMPARE(shownAccount(), QString("APLICAÇÃO"));
 }
