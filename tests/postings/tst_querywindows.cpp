@@ -352,6 +352,7 @@ private slots:
         QTest::newRow("close icon") << "ANA" << "close icon" << ana;
         QTest::newRow("search under way") << "ANA>" << "Acessar Registro" << ana;
         QTest::newRow("narrowed after a listed search") << "AN|A P" << "double click" << QList<int>{3};
+        QTest::newRow("search under way superseded by more keys") << "AN>A P" << "Acessar Registro" << QList<int>{3};
         QTest::newRow("nothing matches") << "AN|ZZ" << "Acessar Registro" << QList<int>{};
     }
     void closingListsTheFilterTypedFirst()
