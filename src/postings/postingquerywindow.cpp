@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 
+#include <QApplication>
 #include <QLabel>
 
 PostingQueryWindow::PostingQueryWindow(const PostingQueryMember &member, QWidget *parent)
@@ -197,13 +198,42 @@ void PostingQueryWindow::runPendingFilter()
     caixa->paramByName(QStringLiteral("tip")).setAsString(QStringLiteral("C"));
     caixa->paramByName(QStringLiteral("texto"))
         .setAsString(QStringLiteral("%") + text + QStringLiteral("%"));
-    caixa->openInBackground([](const QString &error) { dialogs::showError(error); });
+    caixa->openInBackground([this](const QString &error) {
+        m_filterFailed = true;
+        dialogs::showError(error);
+    });
+}
+
+bool PostingQueryWindow::listPendingFilter()
+{
+    if (!isFilterPending())
+        return true;
+    m_filterFailed = false;
+    runPendingFilter();
+    // The reader's thread needs nothing from this one to finish, so waiting here cannot
+    // hang; the wait is as long as one search, which typing would have waited for anyway.
+    struct WaitCursor {
+        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    } waitCursor;
+    DataModule1->caixa->waitForPendingOpen();
+    return !m_filterFailed;
+}
+
+void PostingQueryWindow::acessar()
+{
+    // The edits say what is asked for: a filter typed and not yet on screen is listed first,
+    // and its first row goes back, as though the list had followed every key. When that
+    // search fails, its message is shown and the window stays, rather than hand back a
+    // row of the list before it.
+    if (listPendingFilter())
+        close();
 }
 
 void PostingQueryWindow::hideEvent(QHideEvent *event)
 {
-    // A closed window leaves the shared ledger as it was shown: a filter typed and not yet
-    // listed is dropped.
+    // Hidden other than through its own ways out (which list what was typed first), the
+    // window leaves the shared ledger as it was shown: a filter not yet listed is dropped.
     m_typingPause.stop();
     m_pendingFilter = 0;
     if (DataModule1)
@@ -211,6 +241,6 @@ void PostingQueryWindow::hideEvent(QHideEvent *event)
     Form::hideEvent(event);
 }
 
-void PostingQueryWindow::BTacessarClick() { close(); }
-void PostingQueryWindow::DBGrid1DblClick() { close(); }
-void PostingQueryWindow::BTfecharClick() { close(); }
+void PostingQueryWindow::BTacessarClick() { acessar(); }
+void PostingQueryWindow::DBGrid1DblClick() { acessar(); }
+void PostingQueryWindow::BTfecharClick() { acessar(); }

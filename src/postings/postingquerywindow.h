@@ -4,7 +4,8 @@
 // typing pauses, on a reader thread, so that a search through a large ledger never holds
 // the keyboard up; a newer text supersedes a search still running, so the list that ends on
 // screen is always the one for the text in the edit. The window hands the
-// chosen posting back by closing with that row current in the shared ledger dataset.
+// chosen posting back by closing with that row current in the shared ledger dataset; a filter
+// typed and not yet listed when it closes is listed first, and its first row handed back.
 // The four kinds are this one window with four configurations.
 #include "forms/form.h"
 
@@ -73,6 +74,11 @@ protected:
 private:
     void buildLayout();
     void limparcampos();
+    // The one way out, for the button, the double click and the close icon alike.
+    void acessar();
+    // Lists a filter typed and not yet on screen, waiting for its rows; false when that
+    // search failed (its message has been shown).
+    bool listPendingFilter();
     void selecionartudo();
     void filtrar(int edit);
     Edit *filterEdit(int edit) const;
@@ -81,4 +87,5 @@ private:
     PostingQueryMember m_member;
     QTimer m_typingPause;
     int m_pendingFilter = 0; // the edit whose filter waits for the pause, 0 none
+    bool m_filterFailed = false; // the last filter's search was refused
 };

@@ -16,6 +16,8 @@ private slots:
     void copiesAreIndependent();
     void textComparedInPlace_data();
     void textComparedInPlace();
+    void textTakesOneByteACharacterWhenItFits_data();
+    void textTakesOneByteACharacterWhenItFits();
 };
 
 void TestPackedRow::valuesComeBackAsTheyWent_data()
@@ -87,6 +89,32 @@ void TestPackedRow::textComparedInPlace()
     QCOMPARE(row.textEquals(1, text), equal);
     QVERIFY(!row.textEquals(3, text));
     QVERIFY(!row.textEquals(-1, text));
+}
+
+// A text is tested four characters at a time and then the rest one by one: a character past
+// Latin-1 must be seen wherever it lies, and a text that fits must take one byte a character.
+void TestPackedRow::textTakesOneByteACharacterWhenItFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytesPerCharacter");
+    QTest::newRow("ascii") << QStringLiteral("VENDA DE MERCADORIAS") << 1;
+    QTest::newRow("the last Latin-1 character throughout") << QString(9, QChar(0xff)) << 1;
+    QTest::newRow("one character") << QStringLiteral("Ç") << 1;
+    QTest::newRow("past Latin-1, first of the text") << QStringLiteral("ĀBCDEFGH") << 2;
+    QTest::newRow("past Latin-1, last of a group of four") << QStringLiteral("ABCĀEFGH") << 2;
+    QTest::newRow("past Latin-1, after the groups of four") << QStringLiteral("ABCDEFGHĀ") << 2;
+    QTest::newRow("past Latin-1, alone") << QStringLiteral("€") << 2;
+    QTest::newRow("high byte only") << QString(5, QChar(0x4100)) << 2;
+}
+
+void TestPackedRow::textTakesOneByteACharacterWhenItFits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytesPerCharacter);
+    const PackedRow row(QVector<QVariant>{text});
+    const PackedRow empty(QVector<QVariant>{QString("")});
+    QCOMPARE(row[0], QVariant(text));
+    QCOMPARE(row.blockBytes() - empty.blockBytes(), int(text.size()) * bytesPerCharacter);
 }
 
 void TestPackedRow::setChangesOneValue()

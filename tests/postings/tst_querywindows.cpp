@@ -338,28 +338,109 @@ private slots:
         QCOMPARE(afterLateNotices, ids);
     }
 
-    void closingDropsAFilterNotYetListed()
+    // A user types and clicks at once: whatever is still waiting for the pause or being read,
+    // the window hands back what a list filtered at every key would, its first row, and
+    // never a row of the list before it.
+    void closingListsTheFilterTypedFirst_data()
     {
-        for (int id : {1, 2, 3})
-            addLedger(ledgerOf("receita", id, 10));
+        QTest::addColumn<QString>("typed"); // letters typed; '|' a pause; '>' the search starts, unawaited
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QList<int>>("ids");
+        const QList<int> ana{4, 3, 1};
+        QTest::newRow("Acessar Registro") << "ANA" << "Acessar Registro" << ana;
+        QTest::newRow("double click") << "ANA" << "double click" << ana;
+        QTest::newRow("close icon") << "ANA" << "close icon" << ana;
+        QTest::newRow("search under way") << "ANA>" << "Acessar Registro" << ana;
+        QTest::newRow("narrowed after a listed search") << "AN|A P" << "double click" << QList<int>{3};
+        QTest::newRow("search under way superseded by more keys") << "AN>A P" << "Acessar Registro" << QList<int>{3};
+        QTest::newRow("nothing matches") << "AN|ZZ" << "Acessar Registro" << QList<int>{};
+    }
+    void closingListsTheFilterTypedFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, closing);
+        QFETCH(QList<int>, ids);
+        // The newest posting matches no filter, so a list's first row tells which list it is.
+        const QStringList names{"ANA", "BRUNO", "ANA PAULA", "MARIANA", "CARLOS"};
+        for (int id = 1; id <= names.size(); ++id) {
+            Ledger r = ledgerOf("receita", id, id * 10);
+            r.nome = names[id - 1];
+            r.historico = QStringLiteral("H%1").arg(id);
+            addLedger(r);
+        }
         PostingWindow *w = postingWindow("receita");
         PostingQueryWindow *q = queryOf(w);
         ScopedDialogScript script;
-        QList<int> shown;
+        bool pendingAtClick = false;
         script.drive([&](QDialog *) {
-            shown = heldIds();
-            typeKeys(q->EDlocalizar1, "2");
-            typing::typeText(q->EDlocalizar1, "2"); // "22": nothing would match
-            QVERIFY(q->isFilterPending());
-            click(q->BTacessar); // before typing paused
+            // Posting 3 picked in the list shown first.
+            const QRect cell = q->DBGrid1->visualRect(q->DBGrid1->model()->index(2, 2));
+            QTest::mouseClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            Edit *e = q->EDlocalizar4;
+            e->setFocus(Qt::MouseFocusReason);
+            forms::flushDeferred();
+            for (QChar c : typed) {
+                if (c == '|')
+                    pause(e);
+                else if (c == '>')
+                    q->runPendingFilter();
+                else
+                    typing::typeText(e, QString(c));
+            }
+            pendingAtClick = q->isFilterPending();
+            if (closing == "Acessar Registro")
+                click(q->BTacessar);
+            else if (closing == "double click")
+                QTest::mouseDClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            else
+                click(q->BTfechar);
         });
         showWindow(w);
         click(w->btconsultar);
-        DataModule1->caixa->waitForPendingOpen();
-        QCoreApplication::processEvents();
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join('\n')));
+        QVERIFY(pendingAtClick);
+        QVERIFY(!q->isVisible());
         QVERIFY(!q->isFilterPending());
-        QCOMPARE(heldIds(), QList<int>{2}); // the list on screen when the window closed
-        QCOMPARE(w->DBid->text(), QString("2"));
+        const QString handed = ids.isEmpty() ? QString() : QString::number(ids.first());
+        QCOMPARE(heldIds(), ids);
+        QCOMPARE(DataModule1->caixaID_CAIXA->asString(), handed);
+        QCOMPARE(w->DBid->text(), handed);
+        QCoreApplication::processEvents(); // the notice of the search already applied
+        QCOMPARE(heldIds(), ids);
+        QCOMPARE(w->DBid->text(), handed);
+    }
+
+    // The search waited for on closing fails: its message is shown and the window stays open,
+    // since the row asked for cannot be handed back; closing again leaves.
+    void failedSearchOnClosingKeepsTheWindow()
+    {
+        addLedger(ledgerOf("receita", 1, 10));
+        addLedger(ledgerOf("receita", 2, 1e20)); // overflows the value filter's conversion
+        PostingWindow *w = postingWindow("receita");
+        PostingQueryWindow *q = queryOf(w);
+        ScopedDialogScript script;
+        bool openAfterFailure = false;
+        int errorsAtFailure = 0;
+        script.drive([&](QDialog *) {
+            q->EDlocalizar3->setFocus(Qt::MouseFocusReason);
+            forms::flushDeferred();
+            typing::typeText(q->EDlocalizar3, "0");
+            click(q->BTacessar);
+            openAfterFailure = q->isVisible();
+            errorsAtFailure = script.errors().size();
+            click(q->BTacessar);
+        });
+        showWindow(w);
+        click(w->btconsultar);
+        QVERIFY(script.problems().isEmpty());
+        QVERIFY(openAfterFailure);
+        QCOMPARE(errorsAtFailure, 1);
+        QCOMPARE(script.errors().size(), 1);
+        QVERIFY2(script.errors().first().contains("um valor gravado não cabe no cálculo desta consulta"),
+                 qPrintable(script.errors().first()));
+        QVERIFY(!q->isVisible());
+        QCOMPARE(heldIds(), QList<int>{}); // the list was closed, not left with a part of it
     }
 
     void closedQueryWindowReadsNoRows()

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace report;
@@ -44,6 +45,16 @@ QByteArray cffTable(bool cidKeyed, const QByteArray &charset)
     return header + names + topIndex + charset + charStrings;
 }
 
+// The italic angle of the face's 'post' table, read from its bytes: a 16.16 fixed-point number
+// four bytes in, counter-clockwise from upright.
+double postItalicAngle(const QRawFont &font)
+{
+    const QByteArray post = font.fontTable("post");
+    if (post.size() < 8)
+        return qQNaN();
+    return qFromBigEndian<qint32>(post.constData() + 4) / 65536.0;
+}
+
 } // namespace
 
 class TestPdfFontProgram : public QObject {
@@ -62,10 +73,14 @@ void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("notShown");
     QTest::addColumn<bool>("cff");
-    QTest::newRow("TrueType") << "Liberation Sans" << QStringLiteral("Relatório Ação 12,50") << "XYZ" << false;
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("TrueType") << "Liberation Sans" << QStringLiteral("Relatório Ação 12,50") << "XYZ" << false << false;
+    // A face that leans right: its angle is negative in the post table and in the PDF alike.
+    QTest::newRow("TrueType, italic") << "Liberation Sans" << QStringLiteral("Relatório Ação 12,50") << "XYZ" << false
+                                      << true;
     // DejaVu builds accented capitals from the letter and the accent.
-    QTest::newRow("TrueType, composite glyphs") << "DejaVu Sans" << QStringLiteral("ÇÃÕÉ") << "xyz" << false;
-    QTest::newRow("CFF") << "Noto Sans CJK SC" << QStringLiteral("中文报表") << "粗体" << true;
+    QTest::newRow("TrueType, composite glyphs") << "DejaVu Sans" << QStringLiteral("ÇÃÕÉ") << "xyz" << false << false;
+    QTest::newRow("CFF") << "Noto Sans CJK SC" << QStringLiteral("中文报表") << "粗体" << true << false;
 }
 
 void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds()
@@ -74,13 +89,17 @@ void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds()
     QFETCH(QString, shown);
     QFETCH(QString, notShown);
     QFETCH(bool, cff);
+    QFETCH(bool, italic);
     QFont font(family);
     font.setPixelSize(200);
+    font.setItalic(italic);
     font.setStyleStrategy(QFont::NoFontMerging);
     if (QFontInfo(font).family() != family)
         QSKIP(qPrintable(family + " is not installed (scripts/deps installs it)"));
     const QRawFont original = QRawFont::fromFont(font);
     QVERIFY(original.isValid());
+    if (italic && original.style() != QFont::StyleItalic)
+        QSKIP(qPrintable(family + " has no italic face here (scripts/deps installs it)"));
     const QList<quint32> wanted = original.glyphIndexesForString(shown);
     const QList<quint32> unwanted = original.glyphIndexesForString(notShown);
     std::vector<quint32> glyphs(wanted.begin(), wanted.end());
@@ -90,6 +109,9 @@ void TestPdfFontProgram::keepsTheGlyphsShownAtTheirIds()
     QVERIFY(!program.data.isEmpty());
     QCOMPARE(program.cff, cff);
     QCOMPARE(program.unitsPerEm, qRound(original.unitsPerEm()));
+    const double postAngle = postItalicAngle(original);
+    QCOMPARE(postAngle < 0, italic);
+    QCOMPARE(program.italicAngle, postAngle);
     const QRawFont subset(program.data, 200);
     QVERIFY(subset.isValid());
     for (const quint32 glyph : wanted) {

@@ -25,9 +25,29 @@ struct Encoded {
     const QString *text = nullptr;
 };
 
+// Whether every character of `s` fits in one byte. Four characters are tested at once, as
+// one 64-bit word whose high bytes must all be zero: texts are measured for every value of
+// every row read, so this is on the path of reading a long list.
+bool fitsLatin1(const QString &s)
+{
+    const ushort *at = s.utf16();
+    const qsizetype n = s.size();
+    quint64 words = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, at + i, sizeof w);
+        words |= w;
+    }
+    unsigned tail = 0;
+    for (; i < n; ++i)
+        tail |= at[i];
+    return (words & Q_UINT64_C(0xff00ff00ff00ff00)) == 0 && tail <= 0xff;
+}
+
 Encoded textEncoding(const QString &s, int type, const QString *inPlace)
 {
-    return QtPrivate::isLatin1(s) ? Encoded{Latin1, int(s.size()), type, inPlace}
+    return fitsLatin1(s) ? Encoded{Latin1, int(s.size()), type, inPlace}
                                   : Encoded{Utf16, int(s.size() * 2), type, inPlace};
 }
 

@@ -260,7 +260,9 @@ PdfFontProgram pdfFontProgram(const QRawFont &font, const std::vector<quint32> &
                                 && capHeight > 0
                             ? capHeight
                             : program.ascent;
-    program.italicAngle = -double(hb_style_get_value(metrics.get(), HB_STYLE_TAG_SLANT_ANGLE));
+    // HarfBuzz gives the post table's angle, counter-clockwise and negative for a face that
+    // leans right: the PDF's own convention.
+    program.italicAngle = double(hb_style_get_value(metrics.get(), HB_STYLE_TAG_SLANT_ANGLE));
     const Blob post(hb_face_reference_table(face.get(), HB_TAG('p', 'o', 's', 't')));
     program.fixedPitch = readS16(post.get(), 12) != 0 || readS16(post.get(), 14) != 0;
 
