@@ -201,10 +201,12 @@ inline QList<XlsxCell> xlsxCells(const QString &path)
         const int fmtId = style < xfFormat.size() ? xfFormat.at(style) : 0;
         cell.numFormat = customFormats.value(fmtId);
         QString v;
+        // A value (<v>), or a string written inline in the cell (<is><t>), as a sheet written
+        // row by row has them.
         while (!(x.isEndElement() && x.name() == QLatin1String("c")) && !x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("v"))
-                v = x.readElementText();
+            if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t")))
+                v += x.readElementText();
         }
         if (v.isEmpty())
             continue; // blank, formatted cell
