@@ -82,6 +82,7 @@ private slots:
     void docxCutsUnwrappedTextAtItsFrame_data();
     void docxCutsUnwrappedTextAtItsFrame();
     void xlsxRowsAreTallEnoughForTheirFonts();
+    void xlsxWritesAmountsAsShown();
     void jpegPagesAtResolution_data();
     void jpegPagesAtResolution();
     void failedExportLeavesNoFile_data();
@@ -322,6 +323,57 @@ void TestExport::xlsxRowsAreTallEnoughForTheirFonts()
             height = x.attributes().value("ht").toDouble();
     }
     QVERIFY2(height >= 14 * 1.15, qPrintable(QString::number(height)));
+}
+
+// Totals are summed in doubles: 0,10 + 0,20 + 0,30 is 0.6000000000000001, which a sheet
+// would show as such in a wider column. Each amount cell holds the number the report prints.
+void TestExport::xlsxWritesAmountsAsShown()
+{
+    auto report = loadReportXml(QString::fromUtf8(fixtures::kListingByDate));
+    auto view = fixtures::caixaView();
+    const QList<QPair<int, double>> rows{{1, 0.1}, {1, 0.2}, {1, 0.3}, // day, amount
+                                         {2, 0.1}, {2, 5398000.17}, {2, 0.01}, {2, 1234.5}};
+    for (int i = 0; i < rows.size(); ++i)
+        fixtures::addRow(*view, i + 1, QDate(2024, 3, rows[i].first), clientName(i + 1), rows[i].second);
+    report->addDataView(view.get());
+    report->prepare();
+    const auto prepared = report->prepared();
+
+    // The amounts the report shows, in reading order, as a sheet writes a number: a decimal
+    // point, no trailing zeros.
+    QStringList shown;
+    int noisy = 0; // totals whose double is not the amount printed
+    for (const auto &page : prepared->pages)
+        for (const auto &item : page.items) {
+            if (item.memoName() != "Valor" && item.memoName() != "TotalDia" && item.memoName() != "TotalGeral")
+                continue;
+            QString decimal = item.text;
+            decimal.remove('.').replace(',', '.');
+            if (decimal.toDouble() != item.value().toDouble())
+                ++noisy;
+            while (decimal.endsWith('0'))
+                decimal.chop(1);
+            if (decimal.endsWith('.'))
+                decimal.chop(1);
+            shown << decimal;
+        }
+    QVERIFY2(noisy >= 2, "the fixture's totals must carry the sums' rounding");
+    QVERIFY(shown.contains("0.6"));
+    QVERIFY2(shown.contains("5399235.38"), qPrintable(shown.join(' ')));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("centavos.xlsx");
+    QString error;
+    QVERIFY2(exportXlsx(*prepared, path, &error), qPrintable(error));
+    QList<fixtures::XlsxCell> cells = fixtures::xlsxCells(path);
+    std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    QStringList written;
+    for (const auto &c : cells)
+        if (c.numeric && c.numFormat == "#,##0.00")
+            written << c.text;
+    QCOMPARE(written, shown);
 }
 
 void TestExport::jpegPagesAtResolution_data()
