@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the report tests: a listing template like the revenue report by date, ledger
-// rows in memory, and readers for what the exports write (zip parts, DOCX paragraphs,
-// XLSX cells).
+// rows in memory, and readers for what the exports write (zip parts, DOCX texts in
+// docxfixtures.h, XLSX cells).
+#include "docxfixtures.h"
 #include "report/dataview.h"
 #include "report/loader.h"
 #include "report/prepared.h"
@@ -111,27 +112,6 @@ inline QByteArray unzipPart(const QString &zipPath, const QString &part)
         unzCloseCurrentFile(zip);
     }
     unzClose(zip);
-    return out;
-}
-
-// ---- DOCX: the text of each paragraph that has some, in document order.
-inline QStringList docxParagraphs(const QByteArray &documentXml)
-{
-    QStringList out;
-    QXmlStreamReader x(documentXml);
-    QString current;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:p"))
-            current.clear();
-        else if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:t"))
-            current += x.readElementText();
-        else if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:br")
-                 && x.attributes().value(QLatin1String("w:type")).isEmpty())
-            current += QLatin1Char('\n');
-        else if (x.isEndElement() && x.qualifiedName() == QLatin1String("w:p") && !current.isEmpty())
-            out << current;
-    }
     return out;
 }
 

@@ -76,8 +76,8 @@ private slots:
     void initTestCase();
     void pdfHoldsTheReport();
     void printoutMatchesPdf();
-    void docxHoldsTextsInOrder_data();
-    void docxHoldsTextsInOrder();
+    void docxPlacesTextsWhereThePreviewHasThem_data();
+    void docxPlacesTextsWhereThePreviewHasThem();
     void xlsxKeepsTypedCells();
     void docxCutsUnwrappedTextAtItsFrame_data();
     void docxCutsUnwrappedTextAtItsFrame();
@@ -155,7 +155,7 @@ void TestExport::printoutMatchesPdf()
     QCOMPARE(pdfPageTexts(dir.filePath("pagina2.pdf")), QStringList(pdfPageTexts(exported).at(1)));
 }
 
-void TestExport::docxHoldsTextsInOrder_data()
+void TestExport::docxPlacesTextsWhereThePreviewHasThem_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QString>("pageSize");
@@ -164,7 +164,7 @@ void TestExport::docxHoldsTextsInOrder_data()
     QTest::newRow("landscape") << true << "w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"";
 }
 
-void TestExport::docxHoldsTextsInOrder()
+void TestExport::docxPlacesTextsWhereThePreviewHasThem()
 {
     QFETCH(bool, landscape);
     QFETCH(QString, pageSize);
@@ -180,13 +180,12 @@ void TestExport::docxHoldsTextsInOrder()
     const QByteArray document = fixtures::unzipPart(path, "word/document.xml");
     QVERIFY(!document.isEmpty());
 
-    QStringList expected;
-    for (const auto &page : report->pages)
-        for (const auto &item : page.items)
-            if (!item.text.isEmpty())
-                expected << item.text;
-    QCOMPARE(fixtures::docxParagraphs(document), expected);
-    QCOMPARE(document.count("w:type=\"page\""), qsizetype(report->pageCount() - 1));
+    const QString mismatch = fixtures::docxMismatch(*report, document);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(document.count("<w:pageBreakBefore/>"), qsizetype(report->pageCount() - 1));
+    // The rows flow as lines of text; frames are left for what cannot flow (the title over
+    // two lines of smaller print, the boxed grand total).
+    QVERIFY2(document.count("<w:framePr") <= 3, qPrintable(QString::number(document.count("<w:framePr"))));
     QVERIFY2(document.contains(pageSize.toUtf8()), document.right(400).constData());
     QVERIFY(document.contains("<w:pgMar w:top=\"567\" w:right=\"283\" w:bottom=\"1134\" w:left=\"283\""));
 }
@@ -280,7 +279,7 @@ void TestExport::docxCutsUnwrappedTextAtItsFrame()
     const QString path = dir.filePath("longo.docx");
     QString error;
     QVERIFY2(exportDocx(*report->prepared(), path, &error), qPrintable(error));
-    const QStringList paragraphs = fixtures::docxParagraphs(fixtures::unzipPart(path, "word/document.xml"));
+    const QStringList paragraphs = fixtures::docxTextsOnly(fixtures::unzipPart(path, "word/document.xml"));
 
     QString shown;
     for (const QString &p : paragraphs)
