@@ -12,39 +12,15 @@
 #include "report/model.h"
 #include "report/prepared.h"
 #include "reports/unrelatreceitas.h"
+#include "revenuefill.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-
-static void fill(db::Connection &conn, int n)
-{
-    QSqlDatabase &d = conn.database();
-    d.transaction();
-    {
-        QSqlQuery q(d);
-        q.prepare("INSERT INTO CAIXA (ID_CAIXA, DATACAIXA, CODIGOEMPRESA, NOME, ENTRADA, SAIDA, TIPOLANCAMENTO, "
-                  "PAGAMENTO, HISTORICO, PLANODECONTAS, PLANODECONTAS2, CONTA, CONTACAIXA) "
-                  "VALUES (?, ?, 1, ?, ?, 0, 'C', 'S', ?, ?, ?, 'CAIXA', 1)");
-        for (int i = 1; i <= n; ++i) {
-            q.bindValue(0, i);
-            q.bindValue(1, QDate(2024, 3, 1 + i % 31));
-            q.bindValue(2, QString("Cliente %1").arg(i % 500, 3, 10, QChar('0')));
-            q.bindValue(3, 10.0 + (i % 1000) / 4.0);
-            q.bindValue(4, QString("VENDA DE MERCADORIAS %1").arg(i));
-            q.bindValue(5, QString("Plano %1").arg(i % 10));
-            q.bindValue(6, QString("Subplano %1").arg(i % 5));
-            if (!q.exec())
-                qFatal("insert failed");
-        }
-    }
-    d.commit();
-}
 
 int main(int argc, char **argv)
 {
@@ -57,7 +33,7 @@ int main(int argc, char **argv)
     DataModule1 = new TDataModule1;
     QElapsedTimer t;
     t.start();
-    fill(DataModule1->Datamodule1, n);
+    revenuefill::fill(DataModule1->Datamodule1, n);
     printf("filled %d revenues in %.1f s\n", n, t.elapsed() / 1000.0);
 
     FRrelatreceitas = new TFRrelatreceitas;

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the report tests: a listing template like the revenue report by date, ledger
-// rows in memory, and readers for what the exports write (zip parts, DOCX paragraphs,
-// XLSX cells).
+// rows in memory, and readers for what the exports write (zip parts, DOCX texts in
+// docxfixtures.h, XLSX cells).
+#include "docxfixtures.h"
 #include "report/dataview.h"
 #include "report/loader.h"
 #include "report/prepared.h"
@@ -114,27 +115,6 @@ inline QByteArray unzipPart(const QString &zipPath, const QString &part)
     return out;
 }
 
-// ---- DOCX: the text of each paragraph that has some, in document order.
-inline QStringList docxParagraphs(const QByteArray &documentXml)
-{
-    QStringList out;
-    QXmlStreamReader x(documentXml);
-    QString current;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:p"))
-            current.clear();
-        else if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:t"))
-            current += x.readElementText();
-        else if (x.isStartElement() && x.qualifiedName() == QLatin1String("w:br")
-                 && x.attributes().value(QLatin1String("w:type")).isEmpty())
-            current += QLatin1Char('\n');
-        else if (x.isEndElement() && x.qualifiedName() == QLatin1String("w:p") && !current.isEmpty())
-            out << current;
-    }
-    return out;
-}
-
 // ---- XLSX cells
 struct XlsxCell {
     int row = 0; // 1-based, as in the sheet
@@ -201,10 +181,12 @@ inline QList<XlsxCell> xlsxCells(const QString &path)
         const int fmtId = style < xfFormat.size() ? xfFormat.at(style) : 0;
         cell.numFormat = customFormats.value(fmtId);
         QString v;
+        // A value (<v>), or a string written inline in the cell (<is><t>), as a sheet written
+        // row by row has them.
         while (!(x.isEndElement() && x.name() == QLatin1String("c")) && !x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("v"))
-                v = x.readElementText();
+            if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t")))
+                v += x.readElementText();
         }
         if (v.isEmpty())
             continue; // blank, formatted cell

@@ -76,12 +76,13 @@ private slots:
     void initTestCase();
     void pdfHoldsTheReport();
     void printoutMatchesPdf();
-    void docxHoldsTextsInOrder_data();
-    void docxHoldsTextsInOrder();
+    void docxPlacesTextsWhereThePreviewHasThem_data();
+    void docxPlacesTextsWhereThePreviewHasThem();
     void xlsxKeepsTypedCells();
     void docxCutsUnwrappedTextAtItsFrame_data();
     void docxCutsUnwrappedTextAtItsFrame();
     void xlsxRowsAreTallEnoughForTheirFonts();
+    void xlsxWritesAmountsAsShown();
     void jpegPagesAtResolution_data();
     void jpegPagesAtResolution();
     void failedExportLeavesNoFile_data();
@@ -154,7 +155,7 @@ void TestExport::printoutMatchesPdf()
     QCOMPARE(pdfPageTexts(dir.filePath("pagina2.pdf")), QStringList(pdfPageTexts(exported).at(1)));
 }
 
-void TestExport::docxHoldsTextsInOrder_data()
+void TestExport::docxPlacesTextsWhereThePreviewHasThem_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QString>("pageSize");
@@ -163,7 +164,7 @@ void TestExport::docxHoldsTextsInOrder_data()
     QTest::newRow("landscape") << true << "w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"";
 }
 
-void TestExport::docxHoldsTextsInOrder()
+void TestExport::docxPlacesTextsWhereThePreviewHasThem()
 {
     QFETCH(bool, landscape);
     QFETCH(QString, pageSize);
@@ -179,13 +180,12 @@ void TestExport::docxHoldsTextsInOrder()
     const QByteArray document = fixtures::unzipPart(path, "word/document.xml");
     QVERIFY(!document.isEmpty());
 
-    QStringList expected;
-    for (const auto &page : report->pages)
-        for (const auto &item : page.items)
-            if (!item.text.isEmpty())
-                expected << item.text;
-    QCOMPARE(fixtures::docxParagraphs(document), expected);
-    QCOMPARE(document.count("w:type=\"page\""), qsizetype(report->pageCount() - 1));
+    const QString mismatch = fixtures::docxMismatch(*report, document);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(document.count("<w:pageBreakBefore/>"), qsizetype(report->pageCount() - 1));
+    // The rows flow as lines of text; frames are left for what cannot flow (the title over
+    // two lines of smaller print, the boxed grand total).
+    QVERIFY2(document.count("<w:framePr") <= 3, qPrintable(QString::number(document.count("<w:framePr"))));
     QVERIFY2(document.contains(pageSize.toUtf8()), document.right(400).constData());
     QVERIFY(document.contains("<w:pgMar w:top=\"567\" w:right=\"283\" w:bottom=\"1134\" w:left=\"283\""));
 }
@@ -279,7 +279,7 @@ void TestExport::docxCutsUnwrappedTextAtItsFrame()
     const QString path = dir.filePath("longo.docx");
     QString error;
     QVERIFY2(exportDocx(*report->prepared(), path, &error), qPrintable(error));
-    const QStringList paragraphs = fixtures::docxParagraphs(fixtures::unzipPart(path, "word/document.xml"));
+    const QStringList paragraphs = fixtures::docxTextsOnly(fixtures::unzipPart(path, "word/document.xml"));
 
     QString shown;
     for (const QString &p : paragraphs)
@@ -322,6 +322,57 @@ void TestExport::xlsxRowsAreTallEnoughForTheirFonts()
             height = x.attributes().value("ht").toDouble();
     }
     QVERIFY2(height >= 14 * 1.15, qPrintable(QString::number(height)));
+}
+
+// Totals are summed in doubles: 0,10 + 0,20 + 0,30 is 0.6000000000000001, which a sheet
+// would show as such in a wider column. Each amount cell holds the number the report prints.
+void TestExport::xlsxWritesAmountsAsShown()
+{
+    auto report = loadReportXml(QString::fromUtf8(fixtures::kListingByDate));
+    auto view = fixtures::caixaView();
+    const QList<QPair<int, double>> rows{{1, 0.1}, {1, 0.2}, {1, 0.3}, // day, amount
+                                         {2, 0.1}, {2, 5398000.17}, {2, 0.01}, {2, 1234.5}};
+    for (int i = 0; i < rows.size(); ++i)
+        fixtures::addRow(*view, i + 1, QDate(2024, 3, rows[i].first), clientName(i + 1), rows[i].second);
+    report->addDataView(view.get());
+    report->prepare();
+    const auto prepared = report->prepared();
+
+    // The amounts the report shows, in reading order, as a sheet writes a number: a decimal
+    // point, no trailing zeros.
+    QStringList shown;
+    int noisy = 0; // totals whose double is not the amount printed
+    for (const auto &page : prepared->pages)
+        for (const auto &item : page.items) {
+            if (item.memoName() != "Valor" && item.memoName() != "TotalDia" && item.memoName() != "TotalGeral")
+                continue;
+            QString decimal = item.text;
+            decimal.remove('.').replace(',', '.');
+            if (decimal.toDouble() != item.value().toDouble())
+                ++noisy;
+            while (decimal.endsWith('0'))
+                decimal.chop(1);
+            if (decimal.endsWith('.'))
+                decimal.chop(1);
+            shown << decimal;
+        }
+    QVERIFY2(noisy >= 2, "the fixture's totals must carry the sums' rounding");
+    QVERIFY(shown.contains("0.6"));
+    QVERIFY2(shown.contains("5399235.38"), qPrintable(shown.join(' ')));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("centavos.xlsx");
+    QString error;
+    QVERIFY2(exportXlsx(*prepared, path, &error), qPrintable(error));
+    QList<fixtures::XlsxCell> cells = fixtures::xlsxCells(path);
+    std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    QStringList written;
+    for (const auto &c : cells)
+        if (c.numeric && c.numFormat == "#,##0.00")
+            written << c.text;
+    QCOMPARE(written, shown);
 }
 
 void TestExport::jpegPagesAtResolution_data()

@@ -111,6 +111,7 @@ void TestBalanceExports::exportedFilesHoldTheReport()
     const QString xlsx = dir.filePath(name + ".xlsx");
     const QString docx = dir.filePath(name + ".docx");
     QList<bool> exported;
+    std::optional<report::PreparedReport> shown;
     {
         ScopedDialogScript script;
         script.saveAs(pdf);
@@ -126,12 +127,16 @@ void TestBalanceExports::exportedFilesHoldTheReport()
         QCOMPARE(p.errors, QStringList());
         QCOMPARE(p.problems, QStringList());
         QCOMPARE(script.unusedScript(), 0);
+        shown = p.report;
     }
     QCOMPARE(exported, (QList<bool>{true, true, true}));
+    QVERIFY(shown);
 
-    // DOCX: every text in a paragraph, on the report's paper.
+    // DOCX: every text where the preview has it, on the report's paper.
     const QByteArray document = fixtures::unzipPart(docx, "word/document.xml");
-    const QString paragraphs = fixtures::docxParagraphs(document).join("\n");
+    const QString mismatch = fixtures::docxMismatch(*shown, document);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QString paragraphs = fixtures::docxTextsOnly(document).join("\n");
     for (const QString &t : texts)
         QVERIFY2(paragraphs.contains(t), qPrintable("DOCX lacks " + t));
     QVERIFY(document.contains(landscape ? "w:orient=\"landscape\"" : "w:orient=\"portrait\""));

@@ -430,13 +430,11 @@ void TestListingReports::exportedXlsxAndDocxHoldWhatThePreviewShows()
                 previewTexts << item->text;
         QCOMPARE(sheetTexts, previewTexts);
     } else {
-        const QStringList paragraphs = fixtures::docxParagraphs(fixtures::unzipPart(path, "word/document.xml"));
-        QStringList previewTexts;
-        for (const auto &page : r.pages)
-            for (const auto &item : page.items)
-                if (!item.text.isEmpty())
-                    previewTexts << item.text;
-        QCOMPARE(paragraphs, previewTexts); // the amounts, as the preview formats them, included
+        const QByteArray document = fixtures::unzipPart(path, "word/document.xml");
+        // Every text on its page, in its column, the amounts as the preview formats them.
+        const QString mismatch = fixtures::docxMismatch(r, document);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        const QStringList paragraphs = fixtures::docxTextsOnly(document);
         for (const QString &amount : moneyTexts)
             QVERIFY2(paragraphs.contains(amount), qPrintable(amount));
         QVERIFY(!paragraphs.contains("-50,00"));

@@ -1,6 +1,7 @@
 // XLSX: the items on a cell grid: one column per distinct left edge across the report, one
 // row per distinct top edge on each page, pages one under another. Numbers and dates stay
-// typed cells with their display format, so totals can be summed in the spreadsheet.
+// typed cells with their display format, so totals can be summed in the spreadsheet; a
+// number is the one the report shows, not the double it was summed in.
 #include "report/atomicfile.h"
 #include "report/export.h"
 #include "report/fonts.h"
@@ -8,10 +9,13 @@
 
 #include <QFile>
 #include <QHash>
+#include <charconv>
+#include <cmath>
 #include <clocale>
 #include <locale.h>
 #include <map>
 #include <set>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -59,6 +63,64 @@ private:
     locale_t m_previous = nullptr;
 };
 
+// The number a cell shows, as the report prints it: rounded to the decimals of its display
+// format (a total summed in doubles, 5398556.270000007, is written as 5398556.27), or to the
+// fifteen significant digits a number without a format prints with.
+double shownNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    if (decimals < 0) {
+        char digits[64];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+        double shown = value;
+        std::from_chars(digits, end, shown);
+        return shown;
+    }
+    // Rounded as the report's text is; powers of ten up to 1e22 are exact doubles.
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (decimals > 22)
+        return value;
+    const double scale = exact[decimals];
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    return value < 0 && rounded != 0.0 ? -rounded : rounded;
+}
+
+// The decimals a spreadsheet number format shows ("#,##0.00" → 2, "0" → 0); -1 for the
+// general format.
+int decimalsOf(const QString &numFormat)
+{
+    if (numFormat.isEmpty())
+        return -1;
+    const qsizetype point = numFormat.lastIndexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int n = 0;
+    while (point + 1 + n < numFormat.size() && numFormat.at(point + 1 + n) == QLatin1Char('0'))
+        ++n;
+    return n;
+}
+
+enum class CellKind { Text, Number, Date };
+
+// What the cells of one memo share: their format and, for numbers, the decimals shown.
+struct CellStyle {
+    lxw_format *format = nullptr;
+    int decimals = -1;
+};
+
+// An item given its cells: the sheet row, and the columns it covers (merged when several).
+struct Placed {
+    int row;
+    int first;
+    int last;
+    const PreparedItem *item;
+};
+
+// Rows are written in order, each row's cells left to right, and a row is handed to the file
+// as soon as the next one starts (the library's constant-memory mode): a long report's sheet
+// is never held whole in memory.
 class XlsxWriter {
 public:
     XlsxWriter(const PreparedReport &report, lxw_workbook *wb, lxw_worksheet *ws)
@@ -66,25 +128,46 @@ public:
     void write();
 
 private:
-    lxw_format *formatFor(const PreparedItem &item, const QString &numFormat);
-    void buildGrid();
-    void writeItem(const PreparedItem &item, int row);
+    const CellStyle &styleFor(const PreparedItem &item, CellKind kind, const QVariant &value);
+    lxw_format *formatFor(const PreparedItem &item, bool multiLine, const QString &numFormat);
+    void setColumns();
+    void writePage(const PreparedPage &page);
+    void writeCell(const Placed &placed);
 
     const PreparedReport &m_report;
     lxw_workbook *m_wb;
     lxw_worksheet *m_ws;
-    std::vector<int> m_columns;               // left edges, in tenths of mm
-    std::vector<std::map<int, int>> m_rowOf;  // per page: top edge -> row
-    std::set<std::pair<int, int>> m_used;
-    std::vector<lxw_row_t> m_breaks; // zero-terminated, as the library wants
+    std::vector<int> m_columns; // left edges, in tenths of mm
+    int m_nextRow = 0;          // the first sheet row of the next page
+    std::vector<lxw_row_t> m_breaks;
     QHash<QString, lxw_format *> m_formats;
+    std::map<std::tuple<const ItemLook *, bool, CellKind>, CellStyle> m_styles;
 };
 
-lxw_format *XlsxWriter::formatFor(const PreparedItem &item, const QString &numFormat)
+bool isMultiLine(const PreparedItem &item)
 {
     const Style &s = item.style();
-    const bool multiLine = item.text.contains(QLatin1Char('\n'))
-                           || (s.wordWrap && item.rect.height() > s.fontSize * 25.4 / 72 * 1.6 + 2 * kPaddingY);
+    return item.text.contains(QLatin1Char('\n'))
+           || (s.wordWrap && item.rect.height() > s.fontSize * 25.4 / 72 * 1.6 + 2 * kPaddingY);
+}
+
+const CellStyle &XlsxWriter::styleFor(const PreparedItem &item, CellKind kind, const QVariant &value)
+{
+    const bool multiLine = isMultiLine(item);
+    const auto key = std::make_tuple(item.look, multiLine, kind);
+    const auto found = m_styles.find(key);
+    if (found != m_styles.end())
+        return found->second;
+    const QString numFormat = spreadsheetFormat(value, item.displayFormat());
+    CellStyle style;
+    style.format = formatFor(item, multiLine, numFormat);
+    style.decimals = kind == CellKind::Number ? decimalsOf(numFormat) : -1;
+    return m_styles.emplace(key, style).first->second;
+}
+
+lxw_format *XlsxWriter::formatFor(const PreparedItem &item, bool multiLine, const QString &numFormat)
+{
+    const Style &s = item.style();
     const QString id = QStringList{s.fontName, QString::number(s.fontSize), QString::number(s.bold),
                                    QString::number(s.italic), QString::number(s.underline),
                                    s.fontColor.name(), s.fill.isValid() ? s.fill.name() : QString(),
@@ -130,7 +213,7 @@ lxw_format *XlsxWriter::formatFor(const PreparedItem &item, const QString &numFo
     return f;
 }
 
-void XlsxWriter::buildGrid()
+void XlsxWriter::setColumns()
 {
     std::set<int> lefts;
     std::map<int, double> widestAt; // left edge -> widest item starting there
@@ -148,79 +231,98 @@ void XlsxWriter::buildGrid()
         const double chars = std::max(0.3, (mm * 96.0 / 25.4 - 5) / 7.0);
         worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), chars, nullptr);
     }
-
-    int row = 0;
-    std::vector<lxw_row_t> breaks;
-    for (const PreparedPage &page : m_report.pages) {
-        std::map<int, double> tallestAt;
-        std::map<int, double> lineAt; // the tallest single line of text starting at a top edge
-        for (const PreparedItem &item : page.items) {
-            double &h = tallestAt[key(item.rect.top())];
-            h = std::max(h, item.rect.height());
-            if (!item.text.isEmpty()) {
-                double &line = lineAt[key(item.rect.top())];
-                line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style())));
-            }
-        }
-        if (row > 0)
-            breaks.push_back(lxw_row_t(row));
-        std::map<int, int> rows;
-        for (auto it = tallestAt.begin(); it != tallestAt.end(); ++it) {
-            const auto next = std::next(it);
-            // Rows follow the report's vertical positions, but never so short that a text
-            // starting in them is cut where the preview shows it whole.
-            const double mm = std::max(next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second,
-                                       lineAt[it->first]);
-            worksheet_set_row(m_ws, lxw_row_t(row), std::max(1.0, mm * 72.0 / 25.4), nullptr);
-            rows[it->first] = row++;
-        }
-        m_rowOf.push_back(rows);
-    }
-    m_breaks = breaks;
-    m_breaks.push_back(0);
 }
 
-void XlsxWriter::writeItem(const PreparedItem &item, int row)
+// One page: a sheet row per distinct top edge, under the previous page's rows.
+void XlsxWriter::writePage(const PreparedPage &page)
 {
-    const auto col0 = std::lower_bound(m_columns.begin(), m_columns.end(), key(item.rect.left()));
-    const int first = int(col0 - m_columns.begin());
-    if (m_used.count({row, first}))
-        return; // another item already starts here
-    int last = first;
-    const int right = key(item.rect.right());
-    while (last + 1 < int(m_columns.size()) && m_columns[size_t(last + 1)] < right
-           && !m_used.count({row, last + 1}))
-        ++last;
-    for (int c = first; c <= last; ++c)
-        m_used.insert({row, c});
+    std::map<int, double> tallestAt;
+    std::map<int, double> lineAt; // the tallest single line of text starting at a top edge
+    for (const PreparedItem &item : page.items) {
+        double &h = tallestAt[key(item.rect.top())];
+        h = std::max(h, item.rect.height());
+        if (!item.text.isEmpty()) {
+            double &line = lineAt[key(item.rect.top())];
+            line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style())));
+        }
+    }
+    const int firstRow = m_nextRow;
+    if (firstRow > 0)
+        m_breaks.push_back(lxw_row_t(firstRow));
+    std::map<int, int> rowOf; // top edge -> sheet row
+    std::vector<double> heights;
+    for (auto it = tallestAt.begin(); it != tallestAt.end(); ++it) {
+        const auto next = std::next(it);
+        // Rows follow the report's vertical positions, but never so short that a text
+        // starting in them is cut where the preview shows it whole.
+        const double mm = std::max(next != tallestAt.end() ? (next->first - it->first) / 10.0 : it->second,
+                                   lineAt[it->first]);
+        rowOf[it->first] = firstRow + int(heights.size());
+        heights.push_back(std::max(1.0, mm * 72.0 / 25.4));
+    }
+    m_nextRow = firstRow + int(heights.size());
 
+    // Which cells each item gets is decided in print order: the first item to start in a
+    // cell keeps it, and an item spreads right over the columns its width reaches that no
+    // earlier item took.
+    std::vector<std::vector<bool>> used(heights.size(), std::vector<bool>(m_columns.size()));
+    std::vector<Placed> placed;
+    placed.reserve(page.items.size());
+    for (const PreparedItem &item : page.items) {
+        const int row = rowOf.at(key(item.rect.top()));
+        std::vector<bool> &taken = used[size_t(row - firstRow)];
+        const int first = int(std::lower_bound(m_columns.begin(), m_columns.end(), key(item.rect.left()))
+                              - m_columns.begin());
+        if (taken[size_t(first)])
+            continue; // another item already starts here
+        int last = first;
+        const int right = key(item.rect.right());
+        while (last + 1 < int(m_columns.size()) && m_columns[size_t(last + 1)] < right && !taken[size_t(last + 1)])
+            ++last;
+        for (int c = first; c <= last; ++c)
+            taken[size_t(c)] = true;
+        placed.push_back({row, first, last, &item});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.first < b.first;
+    });
+    auto cell = placed.begin();
+    for (size_t r = 0; r < heights.size(); ++r) {
+        const int row = firstRow + int(r);
+        worksheet_set_row(m_ws, lxw_row_t(row), heights[r], nullptr);
+        for (; cell != placed.end() && cell->row == row; ++cell)
+            writeCell(*cell);
+    }
+}
+
+void XlsxWriter::writeCell(const Placed &placed)
+{
+    const PreparedItem &item = *placed.item;
     const QVariant v = item.value();
-    const QString numFormat = spreadsheetFormat(v, item.displayFormat());
-    lxw_format *f = formatFor(item, numFormat);
-    if (last > first)
-        worksheet_merge_range(m_ws, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row),
-                              lxw_col_t(last), "", f);
-    const auto r = lxw_row_t(row);
-    const auto c = lxw_col_t(first);
-    if (isNumberValue(v)) {
-        worksheet_write_number(m_ws, r, c, v.toDouble(), f);
-    } else if (isDateValue(v)) {
+    const CellKind kind = isNumberValue(v) ? CellKind::Number : isDateValue(v) ? CellKind::Date : CellKind::Text;
+    const CellStyle &style = styleFor(item, kind, v);
+    const auto r = lxw_row_t(placed.row);
+    const auto c = lxw_col_t(placed.first);
+    if (placed.last > placed.first)
+        worksheet_merge_range(m_ws, r, c, r, lxw_col_t(placed.last), "", style.format);
+    if (kind == CellKind::Number) {
+        worksheet_write_number(m_ws, r, c, shownNumber(v.toDouble(), style.decimals), style.format);
+    } else if (kind == CellKind::Date) {
         const QDate d = dateOf(v);
         lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-        worksheet_write_datetime(m_ws, r, c, &dt, f);
+        worksheet_write_datetime(m_ws, r, c, &dt, style.format);
     } else if (!item.text.isEmpty()) {
-        worksheet_write_string(m_ws, r, c, item.text.toUtf8().constData(), f);
-    } else if (last == first) {
-        worksheet_write_blank(m_ws, r, c, f);
+        worksheet_write_string(m_ws, r, c, item.text.toUtf8().constData(), style.format);
+    } else if (placed.last == placed.first) {
+        worksheet_write_blank(m_ws, r, c, style.format);
     }
 }
 
 void XlsxWriter::write()
 {
-    buildGrid();
-    for (size_t p = 0; p < m_report.pages.size(); ++p)
-        for (const PreparedItem &item : m_report.pages[p].items)
-            writeItem(item, m_rowOf[p].at(key(item.rect.top())));
+    setColumns();
+    for (const PreparedPage &page : m_report.pages)
+        writePage(page);
 
     const PageSetup &page = m_report.page;
     worksheet_set_paper(m_ws, 1); // Letter
@@ -231,8 +333,10 @@ void XlsxWriter::write()
     worksheet_set_margins(m_ws, page.marginLeft / 25.4, page.marginRight / 25.4,
                           page.marginTop / 25.4, page.marginBottom / 25.4);
     worksheet_fit_to_pages(m_ws, 1, 0);
-    if (m_breaks.size() > 1)
+    if (!m_breaks.empty()) {
+        m_breaks.push_back(0); // zero-terminated, as the library wants
         worksheet_set_h_pagebreaks(m_ws, m_breaks.data());
+    }
 }
 
 } // namespace
@@ -244,7 +348,9 @@ bool exportXlsx(const PreparedReport &report, const QString &path, QString *erro
         return false;
     const CNumericLocale cNumbers;
     const QByteArray file = QFile::encodeName(out.tempPath());
-    lxw_workbook *wb = workbook_new(file.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
         if (error)
             *error = QStringLiteral("Não foi possível criar a planilha.");
