@@ -22,6 +22,7 @@ const Known known[] = {
     {EROFS, "Read-only file system", "o disco está protegido contra gravação"},
     {ENOTDIR, "Not a directory", "um arquivo ocupa o lugar de uma pasta"},
     {ENOENT, "No such file or directory", "o arquivo ou a pasta não existe"},
+    {EISDIR, "Is a directory", "há uma pasta no lugar do arquivo"},
     {EIO, "Input/output error", "erro de leitura ou gravação no disco"},
 };
 
