@@ -110,15 +110,19 @@ private slots:
         QTest::addColumn<QString>("lockFile"); // the file of the lock folder at fault; empty: none
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("namesDatabase");
+        QTest::addColumn<QString>("reason"); // in words, as the message gives it
         const QString emptyIt = "Feche as outras cópias do Tavarel em execução, esvazie a pasta ";
-        QTest::newRow("trace memory is a folder") << "folder" << "fb12_trace" << emptyIt << false;
-        QTest::newRow("start-up lock is a folder") << "folder" << "fb_init" << emptyIt << false;
-        QTest::newRow("database's lock file is a folder") << "folder" << "fb_lock_" << emptyIt << false;
-        QTest::newRow("trace file removed under a running copy") << "removed" << "fb_trace_" << emptyIt << false;
+        const QString folderThere = "há uma pasta no lugar do arquivo";
+        QTest::newRow("trace memory is a folder") << "folder" << "fb12_trace" << emptyIt << false << folderThere;
+        QTest::newRow("start-up lock is a folder") << "folder" << "fb_init" << emptyIt << false << folderThere;
+        QTest::newRow("database's lock file is a folder") << "folder" << "fb_lock_" << emptyIt << false << folderThere;
+        QTest::newRow("trace file removed under a running copy")
+            << "removed" << "fb_trace_" << emptyIt << false << "o arquivo ou a pasta não existe";
         QTest::newRow("lock folder read-only") << "read-only folder" << QString()
-                                               << "a pasta deve ser sua e você deve poder gravar nela" << false;
+                                               << "a pasta deve ser sua e você deve poder gravar nela" << false
+                                               << "sem permissão de acesso";
         QTest::newRow("database read-only") << "read-only database" << QString()
-                                            << "Sem permissão para ler e gravar o banco de dados" << true;
+                                            << "Sem permissão para ler e gravar o banco de dados" << true << QString();
     }
     void engineFailureAtStartNamesTheCulprit()
     {
@@ -126,6 +130,7 @@ private slots:
         QFETCH(QString, lockFile);
         QFETCH(QString, expected);
         QFETCH(bool, namesDatabase);
+        QFETCH(QString, reason);
         const bool denied = failure.startsWith("read-only");
         if (denied && ::geteuid() == 0 && !fileoverrides::canDrop())
             QSKIP("running as root without CAP_SETPCAP: the program cannot be denied a file");
@@ -184,6 +189,8 @@ private slots:
         QCOMPARE(messages.size(), 1);
         const QString message = messages.first();
         QCOMPARE(message.contains(database), namesDatabase);
+        if (!reason.isEmpty())
+            QVERIFY2(message.contains(": " + reason + "."), qPrintable(message));
         if (!culprit.isEmpty())
             QVERIFY2(message.contains("o arquivo " + culprit + " da pasta " + folder + ","), qPrintable(message));
         else if (!namesDatabase)

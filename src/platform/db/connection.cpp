@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
@@ -125,11 +126,13 @@ QString openFailureMessage(const QString &path, const QString &engineText)
         return QStringLiteral("O banco de dados %1 já está aberto por outra cópia do Tavarel em "
                               "execução. Feche-a e tente novamente.")
             .arg(file);
-    if (t.contains(QLatin1String("no permission")) || t.contains(QLatin1String("permission denied")))
+    // The system's own words come in the user's language: read by their errno.
+    const int err = oserror::errorNumberInText(engineText);
+    if (t.contains(QLatin1String("no permission")) || err == EACCES || err == EPERM)
         return QStringLiteral("Sem permissão para ler e gravar o banco de dados %1.").arg(file);
-    if (t.contains(QLatin1String("no such file")))
+    if (err == ENOENT)
         return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(file);
-    if (t.contains(QLatin1String("is a directory")))
+    if (err == EISDIR)
         return folderInPlaceMessage(path);
     if (t.contains(QLatin1String("file size is less")))
         return damagedMessage(path, QStringLiteral(": ele termina antes do fim do banco de dados que contém "
@@ -140,10 +143,9 @@ QString openFailureMessage(const QString &path, const QString &engineText)
         || t.contains(QLatin1String("checksum"))
         || (t.contains(QLatin1String("character set")) && t.contains(QLatin1String("not defined"))))
         return damagedMessage(path);
-    const QString reason = oserror::reasonInText(engineText);
-    if (!reason.isEmpty())
+    if (err)
         return QStringLiteral("Não foi possível abrir o banco de dados %1: %2. Resolva isso e abra o programa de novo.")
-            .arg(file, reason);
+            .arg(file, oserror::reason(err));
     if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("provider")))
         return engineMissingMessage(path, engineText);
     return QStringLiteral("Não foi possível abrir o banco de dados %1: o Firebird recusou a abertura (o motivo, nas "
