@@ -22,6 +22,7 @@ const Known known[] = {
     {EROFS, "Read-only file system", "o disco está protegido contra gravação"},
     {ENOTDIR, "Not a directory", "um arquivo ocupa o lugar de uma pasta"},
     {ENOENT, "No such file or directory", "o arquivo ou a pasta não existe"},
+    {EISDIR, "Is a directory", "há uma pasta no lugar do arquivo"},
     {EIO, "Input/output error", "erro de leitura ou gravação no disco"},
 };
 
@@ -35,12 +36,19 @@ QString reason(int errnum)
     return QString::fromLocal8Bit(std::strerror(errnum));
 }
 
-QString reasonInText(const QString &text)
+int errorNumberInText(const QString &text)
 {
     for (const Known &k : known)
-        if (text.contains(QLatin1String(k.systemText), Qt::CaseInsensitive))
-            return QString::fromUtf8(k.reason);
-    return QString();
+        if (text.contains(QLatin1String(k.systemText), Qt::CaseInsensitive)
+            || text.contains(QString::fromLocal8Bit(std::strerror(k.errnum)), Qt::CaseInsensitive))
+            return k.errnum;
+    return 0;
+}
+
+QString reasonInText(const QString &text)
+{
+    const int errnum = errorNumberInText(text);
+    return errnum ? reason(errnum) : QString();
 }
 
 } // namespace oserror

@@ -8,8 +8,12 @@ namespace oserror {
 // for the rarer ones).
 QString reason(int errnum);
 
-// The same read from an English system text that carries it ("Permission denied", "No space
-// left on device"); empty when the text names no reason known here.
+// The same read from a system text that carries it, in English ("Permission denied", "No
+// space left on device") or in the language the system speaks to this process, as the
+// engine passes it on; empty when the text names no reason known here.
 QString reasonInText(const QString &text);
+
+// The errno value such a text carries; 0 when it carries none known here.
+int errorNumberInText(const QString &text);
 
 } // namespace oserror

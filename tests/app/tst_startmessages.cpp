@@ -11,6 +11,20 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace {
+
+// The lines of a run's stderr that hold the text.
+QStringList linesWith(const QString &output, const QString &text)
+{
+    QStringList found;
+    for (const QString &line : output.split('\n'))
+        if (line.contains(text))
+            found << line;
+    return found;
+}
+
+} // namespace
+
 class TestStartMessages : public QObject {
     Q_OBJECT
 private slots:
@@ -85,6 +99,110 @@ private slots:
             QVERIFY2(engine.first().startsWith("Firebird (" + database + "): "), qPrintable(engine.first()));
         }
         QVERIFY(damage == "folder" ? QFileInfo(database).isDir() : QFileInfo(database).size() == 3 * 8192);
+    }
+
+    // A fault of a file in the engine's lock folder names that file and the folder, and says
+    // to empty it; it never names the database, which is sound. A fault of the database file
+    // names the database. Each failure is made for real in a lock folder of its own.
+    void engineFailureAtStartNamesTheCulprit_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("lockFile"); // the file of the lock folder at fault; empty: none
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("namesDatabase");
+        QTest::addColumn<QString>("reason"); // in words, as the message gives it
+        const QString emptyIt = "Feche as outras cópias do Tavarel em execução, esvazie a pasta ";
+        const QString folderThere = "há uma pasta no lugar do arquivo";
+        QTest::newRow("trace memory is a folder") << "folder" << "fb12_trace" << emptyIt << false << folderThere;
+        QTest::newRow("start-up lock is a folder") << "folder" << "fb_init" << emptyIt << false << folderThere;
+        QTest::newRow("database's lock file is a folder") << "folder" << "fb_lock_" << emptyIt << false << folderThere;
+        QTest::newRow("trace file removed under a running copy")
+            << "removed" << "fb_trace_" << emptyIt << false << "o arquivo ou a pasta não existe";
+        QTest::newRow("lock folder read-only") << "read-only folder" << QString()
+                                               << "a pasta deve ser sua e você deve poder gravar nela" << false
+                                               << "sem permissão de acesso";
+        QTest::newRow("database read-only") << "read-only database" << QString()
+                                            << "Sem permissão para ler e gravar o banco de dados" << true << QString();
+    }
+    void engineFailureAtStartNamesTheCulprit()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, lockFile);
+        QFETCH(QString, expected);
+        QFETCH(bool, namesDatabase);
+        QFETCH(QString, reason);
+        const bool denied = failure.startsWith("read-only");
+        if (denied && ::geteuid() == 0 && !fileoverrides::canDrop())
+            QSKIP("running as root without CAP_SETPCAP: the program cannot be denied a file");
+        QTemporaryDir home, locks;
+        const QString folder = locks.path() + "/lock";
+        const QString database = home.path() + "/Tavarel/BASEDADOS.FDB";
+        QVERIFY(QDir().mkpath(home.path() + "/Tavarel"));
+        {
+            TestRoot good;
+            QVERIFY(QFile::copy(good.databaseFile(), database));
+        }
+        QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+
+        // Another copy at work in the same lock folder, on a database of its own or (for the
+        // database's lock file) on this one before: the names of the engine's files are its
+        // own business, so they are read from the folder.
+        QTemporaryDir otherHome;
+        ProgramRun other(lockFile == "fb_lock_" ? home.path() : otherHome.path());
+        other.setEnvironment("FIREBIRD_LOCK", folder);
+        auto lockFolderHolds = [&](const QString &prefix) {
+            return !QDir(folder).entryList({prefix + "*"}, QDir::Files | QDir::System).isEmpty();
+        };
+        QString culprit = lockFile;
+        if (failure == "removed" || lockFile == "fb_lock_") {
+            QVERIFY(other.start());
+            QVERIFY2(QTest::qWaitFor([&] { return lockFolderHolds(lockFile); }, 60000), qPrintable(other.errorOutput()));
+            culprit = QDir(folder).entryList({lockFile + "*"}, QDir::Files | QDir::System).first();
+            if (failure == "removed") {
+                QVERIFY(QFile::remove(folder + "/" + culprit));
+            } else {
+                QCOMPARE(other.endWith(SIGTERM), 0);
+                QVERIFY(QDir().mkpath(folder + "/" + culprit));
+            }
+        } else if (failure == "folder") {
+            QVERIFY(QDir().mkpath(folder + "/" + culprit));
+        } else if (failure == "read-only folder") {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(QFile::setPermissions(database, QFile::ReadOwner));
+        }
+
+        ProgramRun run(home.path());
+        run.setEnvironment("FIREBIRD_LOCK", folder);
+        if (denied && ::geteuid() == 0)
+            run.setChildSetup(fileoverrides::dropInChild);
+        QVERIFY(run.start());
+        QVERIFY2(run.waitForErrorOutput(expected), qPrintable(run.errorOutput()));
+        QCOMPARE(run.endWith(SIGTERM), 1);
+        if (other.pid() > 0)
+            QCOMPARE(other.endWith(SIGTERM), 0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString output = run.errorOutput();
+        const QStringList messages = linesWith(output, expected);
+        QCOMPARE(messages.size(), 1);
+        const QString message = messages.first();
+        QCOMPARE(message.contains(database), namesDatabase);
+        if (!reason.isEmpty())
+            QVERIFY2(message.contains(": " + reason + "."), qPrintable(message));
+        if (!culprit.isEmpty())
+            QVERIFY2(message.contains("o arquivo " + culprit + " da pasta " + folder + ","), qPrintable(message));
+        else if (!namesDatabase)
+            QVERIFY2(message.contains("a pasta " + folder + ","), qPrintable(message));
+        for (const char *english : {"error", "directory", "operation", "denied", "No such"})
+            QVERIFY2(!message.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(message));
+        // The engine's own words, for whoever looks into it, on a line of their own.
+        const QStringList engine = linesWith(output, "Firebird (" + database + "): ");
+        QCOMPARE(engine.size(), 1);
+        QVERIFY2(engine.first().contains(culprit.isEmpty() ? (namesDatabase ? database : folder) : culprit),
+                 qPrintable(engine.first()));
+        QVERIFY(QFileInfo(database).isFile());
     }
 
     // A disk that fills up while the database is created (here: a file size limit, which

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/databasefile.h"
+#include "db/enginefault.h"
 #include "db/enginefolder.h"
 #include "db/dataset.h"
 #include "error.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
@@ -115,15 +117,7 @@ QString folderInPlaceMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path), newestBackup(path));
 }
 
-// The engine's own words are for whoever looks into a failure, not for the user's message.
-void reportEngineText(const QString &path, const QString &engineText)
-{
-    std::fprintf(stderr, "%s\n",
-                 QStringLiteral("Firebird (%1): %2").arg(QDir::toNativeSeparators(path), engineText).toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-// Turns the engine's text into something a user can act on, always naming the file.
+// What a fault of the database file itself means to the user.
 QString openFailureMessage(const QString &path, const QString &engineText)
 {
     const QString file = QDir::toNativeSeparators(path);
@@ -132,11 +126,13 @@ QString openFailureMessage(const QString &path, const QString &engineText)
         return QStringLiteral("O banco de dados %1 já está aberto por outra cópia do Tavarel em "
                               "execução. Feche-a e tente novamente.")
             .arg(file);
-    if (t.contains(QLatin1String("no permission")) || t.contains(QLatin1String("permission denied")))
+    // The system's own words come in the user's language: read by their errno.
+    const int err = oserror::errorNumberInText(engineText);
+    if (t.contains(QLatin1String("no permission")) || err == EACCES || err == EPERM)
         return QStringLiteral("Sem permissão para ler e gravar o banco de dados %1.").arg(file);
-    if (t.contains(QLatin1String("no such file")))
+    if (err == ENOENT)
         return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(file);
-    if (t.contains(QLatin1String("is a directory")))
+    if (err == EISDIR)
         return folderInPlaceMessage(path);
     if (t.contains(QLatin1String("file size is less")))
         return damagedMessage(path, QStringLiteral(": ele termina antes do fim do banco de dados que contém "
@@ -147,16 +143,51 @@ QString openFailureMessage(const QString &path, const QString &engineText)
         || t.contains(QLatin1String("checksum"))
         || (t.contains(QLatin1String("character set")) && t.contains(QLatin1String("not defined"))))
         return damagedMessage(path);
-    const QString reason = oserror::reasonInText(engineText);
-    if (!reason.isEmpty())
+    if (err)
         return QStringLiteral("Não foi possível abrir o banco de dados %1: %2. Resolva isso e abra o programa de novo.")
-            .arg(file, reason);
+            .arg(file, oserror::reason(err));
     if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("provider")))
         return engineMissingMessage(path, engineText);
     return QStringLiteral("Não foi possível abrir o banco de dados %1: o Firebird recusou a abertura (o motivo, nas "
                           "palavras dele, foi escrito na saída de erros). Abra o programa de novo; se o erro "
                           "continuar, feche o programa e coloque no lugar dele %2.")
         .arg(file, newestBackup(path));
+}
+
+QString creationFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Não foi possível criar o banco de dados %1: %2. Resolva isso e abra o programa de novo.")
+        .arg(QDir::toNativeSeparators(path),
+             reason.isEmpty() ? QStringLiteral("o Firebird recusou a criação (o motivo, nas palavras dele, foi "
+                                               "escrito na saída de erros)")
+                              : reason);
+}
+
+// Turns the engine's text into something a user can act on, always naming the file. A fault
+// of a file other than the database (one of the lock folder's, say) names that file instead.
+[[noreturn]] void raiseOpenFailure(const QString &path, const QString &engineText)
+{
+    const EngineFault fault = engineFault(engineText, path);
+    const QString elsewhere = notTheDatabaseMessage(fault, Moment::Start);
+    if (!elsewhere.isEmpty())
+        throw EngineFileError(elsewhere, false, fault.reason);
+    throw EngineFileError(openFailureMessage(path, engineText), true, fault.reason);
+}
+
+// A statement or commit that failed while the program works: a fault of a file in words,
+// any other refusal in the engine's words.
+[[noreturn]] void raiseWorkFailure(const QString &engineText, const QString &path)
+{
+    EngineFault fault;
+    const QString message = fileFailureAtWork(engineText, path, &fault);
+    if (message.isEmpty())
+        throw tavarel::DatabaseError(engineText);
+    throw EngineFileError(message, fault.at == FaultAt::Database, fault.reason);
+}
+
+QString errorText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
 } // namespace
@@ -222,11 +253,13 @@ void Connection::createEmptyDatabase(const QString &path, const QString &shownAs
     isc_tr_handle trans = 0;
     if (fb.execImmediate(status, &handle, &trans, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
         const QString text = fb.statusText(status);
+        reportEngineText(shownAs, text);
+        const EngineFault fault = engineFault(text, path);
+        const QString elsewhere = notTheDatabaseMessage(fault, Moment::Start);
+        if (!elsewhere.isEmpty())
+            throw EngineFileError(elsewhere, false, fault.reason);
         const int err = FbClient::systemError(status);
-        const QString reason = err ? oserror::reason(err) : oserror::reasonInText(text);
-        throw tavarel::DatabaseError(QStringLiteral("Não foi possível criar o banco de dados %1: %2")
-                                         .arg(QDir::toNativeSeparators(shownAs),
-                                              reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(reason, text)));
+        throw tavarel::DatabaseError(creationFailure(shownAs, err ? oserror::reason(err) : oserror::reasonInText(text)));
     }
     fb.detach(status, &handle);
 }
@@ -251,8 +284,12 @@ void Connection::open(const QString &path, const SchemaBuilder &buildSchema)
                 Connection connection;
                 connection.open(building);
                 buildSchema(connection);
-            } catch (const tavarel::Error &e) {
+            } catch (const EngineFileError &e) {
+                if (!e.databaseAtFault())
+                    throw; // another file's fault, which names its own file
                 // Told of the file the user knows, not of the temporary one.
+                throw tavarel::DatabaseError(creationFailure(path, e.reason()));
+            } catch (const tavarel::Error &e) {
                 const QString reason = oserror::reasonInText(e.message());
                 throw tavarel::DatabaseError(
                     QStringLiteral("Não foi possível criar o banco de dados %1: %2")
@@ -276,11 +313,10 @@ void Connection::attach(const QString &path)
     m_db.setPassword(QStringLiteral("masterkey"));
     m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!m_db.open()) {
-        const QString text = m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
-                                                                       : m_db.lastError().databaseText();
+        const QString text = errorText(m_db.lastError());
         close();
         reportEngineText(path, text);
-        throw tavarel::DatabaseError(openFailureMessage(path, text));
+        raiseOpenFailure(path, text);
     }
 }
 
@@ -311,21 +347,23 @@ void Connection::execute(const QString &sql)
 {
     const bool own = !m_inScope; // inside a write scope the scope commits
     if (own && !m_db.transaction())
-        throw tavarel::DatabaseError(m_db.lastError().text());
+        raiseWorkFailure(errorText(m_db.lastError()), m_path);
     QString error;
     {
         QSqlQuery q(m_db);
         if (!q.exec(sql))
-            error = q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                           : q.lastError().databaseText();
+            error = errorText(q.lastError());
     }
     if (!error.isEmpty()) {
         if (own)
             m_db.rollback();
-        throw tavarel::DatabaseError(error);
+        raiseWorkFailure(error, m_path);
     }
-    if (own && !m_db.commit())
-        throw tavarel::DatabaseError(m_db.lastError().text());
+    if (own && !m_db.commit()) {
+        const QString text = errorText(m_db.lastError());
+        m_db.rollback();
+        raiseWorkFailure(text, m_path);
+    }
 }
 
 int Connection::nextGeneratorValue(const QString &generator)
@@ -335,7 +373,7 @@ int Connection::nextGeneratorValue(const QString &generator)
         throw tavarel::DatabaseError(QStringLiteral("Gerador inválido: %1").arg(generator));
     const bool own = !m_inScope;
     if (own && !m_db.transaction())
-        throw tavarel::DatabaseError(m_db.lastError().text());
+        raiseWorkFailure(errorText(m_db.lastError()), m_path);
     QString error;
     int value = 0;
     {
@@ -343,16 +381,19 @@ int Connection::nextGeneratorValue(const QString &generator)
         if (q.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator)) && q.next())
             value = q.value(0).toInt();
         else
-            error = q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                           : q.lastError().databaseText();
+            error = errorText(q.lastError());
     }
     if (!error.isEmpty()) {
         if (own)
             m_db.rollback();
-        throw tavarel::DatabaseError(error);
+        raiseWorkFailure(error, m_path);
     }
-    if (own)
-        m_db.commit();
+    // A draw the engine could not commit is no draw: the row it keys must not be written.
+    if (own && !m_db.commit()) {
+        const QString text = errorText(m_db.lastError());
+        m_db.rollback();
+        raiseWorkFailure(text, m_path);
+    }
     return value;
 }
 
@@ -363,7 +404,7 @@ void Connection::beginWriteScope()
     if (m_inScope)
         throw tavarel::DatabaseError(QStringLiteral("Já existe uma gravação em andamento"));
     if (!m_db.transaction())
-        throw tavarel::DatabaseError(m_db.lastError().text());
+        raiseWorkFailure(errorText(m_db.lastError()), m_path);
     m_inScope = true;
     ++m_scopeSerial;
     m_scopeMembers.clear();
@@ -389,9 +430,9 @@ void Connection::commitWriteScope()
         throw;
     }
     if (!m_db.commit()) {
-        const QString text = m_db.lastError().text();
+        const QString text = errorText(m_db.lastError());
         rollbackWriteScope();
-        throw tavarel::DatabaseError(text);
+        raiseWorkFailure(text, m_path);
     }
     m_inScope = false;
     const auto members = m_scopeMembers;

@@ -1,5 +1,7 @@
 #include "db/sqlparams.h"
 
+#include "db/enginefault.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,6 +95,11 @@ QString refusal(const QSqlError &error)
     if (m.hasMatch())
         return QStringLiteral("O campo %1 (tabela %2) é obrigatório e está vazio: preencha-o antes de salvar.")
             .arg(m.captured(2), m.captured(1));
+    // A file the system would not let the engine use (a full disk, a read-only file, a file
+    // of the lock folder): said in words, naming that file.
+    const QString fileFailure = fileFailureAtWork(text);
+    if (!fileFailure.isEmpty())
+        return fileFailure;
     return QStringLiteral("O banco de dados recusou a operação: %1").arg(text.trimmed());
 }
 
