@@ -421,8 +421,24 @@ private slots:
         });
         FRprincipal->pageButton(QStringLiteral("BACKUP DOS DADOS"))->click();
         QCOMPARE(script.texts(ScopedDialogScript::Kind::OpenDocument), QStringList{AppPaths::backupDir()});
+        QVERIFY(script.messages().isEmpty());
         QVERIFY(!DataModule1->released());
         QCOMPARE(FRbackup->pos(), QPoint(220, 195));
+    }
+
+    void folderThatNothingOpensIsTold()
+    {
+        ScopedDialogScript script;
+        script.refuseOpens();
+        script.drive([](QDialog *w) {
+            FRbackup->BTabrirpasta->click();
+            w->close();
+        });
+        FRprincipal->pageButton(QStringLiteral("BACKUP DOS DADOS"))->click();
+        QCOMPARE(script.messages(),
+                 QStringList{"Não foi possível abrir a pasta " + QDir::toNativeSeparators(AppPaths::backupDir())
+                             + ": nenhum programa deste computador conseguiu abri-la."});
+        QVERIFY(!DataModule1->released());
     }
 };
 

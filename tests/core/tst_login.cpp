@@ -350,6 +350,28 @@ private slots:
                  (QStringList{AppPaths::manualDir(), QString(TFRprincipal::TutorialAddress)}));
     }
 
+    // Without a program for them, the links say which folder or address they could not open.
+    void shellLinkThatNothingOpensIsTold_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("manual") << "MANUAL DO SISTEMA";
+        QTest::newRow("tutorial") << "VÍDEO TUTORIAL SISTEMA";
+    }
+    void shellLinkThatNothingOpensIsTold()
+    {
+        QFETCH(QString, button);
+        // Each test has a folder of its own: the manual's path is known only now.
+        const QString told = button == "MANUAL DO SISTEMA"
+            ? "Não foi possível abrir a pasta " + QDir::toNativeSeparators(AppPaths::manualDir())
+                + ": nenhum programa deste computador conseguiu abri-la."
+            : QString("Não foi possível abrir o endereço ") + TFRprincipal::TutorialAddress
+                + ": nenhum programa deste computador conseguiu abri-lo.";
+        ScopedDialogScript script;
+        script.refuseOpens();
+        FRprincipal->pageButton(button)->click();
+        QCOMPARE(script.messages(), QStringList{told});
+    }
+
     void mainWindowPagesHoldTheirButtons()
     {
         const QList<QPair<QGroupBox *, QStringList>> pages = {

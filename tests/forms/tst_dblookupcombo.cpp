@@ -36,8 +36,18 @@ private slots:
     void keyAndShownFieldsDiffer();
     void listOffersEveryRow();
     void clickRunsTheEnterHandlerBeforeTheListOpens();
+    void typeAheadTakesTheWholeText_data();
+    void typeAheadTakesTheWholeText();
+    void typeAheadStartsAfreshOnEntry();
+    void listOpensOnlyWhenAsked_data();
+    void listOpensOnlyWhenAsked();
 
 private:
+    void listAccounts()
+    {
+        m_combo->setListSource(m_contasSource.get());
+        m_lanc->moveTo(1); // names no plan
+    }
     QString listRow() const { return m_planos->fieldByName(QStringLiteral("NOME"))->asString(); }
     void reopenList()
     {
@@ -46,8 +56,8 @@ private:
     }
 
     std::unique_ptr<FormsDb> m_db;
-    std::unique_ptr<db::Dataset> m_planos, m_lanc;
-    std::unique_ptr<db::DataSource> m_planosSource, m_lancSource;
+    std::unique_ptr<db::Dataset> m_planos, m_lanc, m_contas;
+    std::unique_ptr<db::DataSource> m_planosSource, m_lancSource, m_contasSource;
     // The combo's window, showing unless a test hides it.
     std::unique_ptr<QWidget> m_window;
     DBLookupCombo *m_combo = nullptr;
@@ -67,7 +77,14 @@ void TestDBLookupCombo::initTestCase()
         QStringLiteral("INSERT INTO LANC VALUES (2, NULL)"),
         QStringLiteral("INSERT INTO LANC VALUES (3, 'BANCO')"),
         QStringLiteral("INSERT INTO LANC VALUES (4, 'EXCLUIDO')"),
-        QStringLiteral("INSERT INTO LANC VALUES (5, 'BANCO')")});
+        QStringLiteral("INSERT INTO LANC VALUES (5, 'BANCO')"),
+        // Account names of several words, some sharing their first word.
+        QStringLiteral("CREATE TABLE CONTA (NOME VARCHAR(30))"),
+        QStringLiteral("INSERT INTO CONTA VALUES ('BANCO DO BRASIL')"),
+        QStringLiteral("INSERT INTO CONTA VALUES ('CAIXA')"),
+        QStringLiteral("INSERT INTO CONTA VALUES ('VENDAS A PRAZO')"),
+        QStringLiteral("INSERT INTO CONTA VALUES ('VENDAS BALCAO')"),
+        QStringLiteral("INSERT INTO CONTA VALUES ('VENDEDORES')")});
     db::Connection &c = m_db->connection();
     m_planos = std::make_unique<db::Dataset>(&c, QStringLiteral("planos"));
     m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
@@ -77,6 +94,9 @@ void TestDBLookupCombo::initTestCase()
                                  QStringLiteral("UPDATE LANC SET PLANO=:PLANO WHERE ID=:OLD_ID"),
                                  QStringLiteral("DELETE FROM LANC WHERE ID=:OLD_ID")});
     m_planosSource = std::make_unique<db::DataSource>(m_planos.get());
+    m_contas = std::make_unique<db::Dataset>(&c, QStringLiteral("contas"));
+    m_contas->setSql(QStringLiteral("SELECT * FROM CONTA ORDER BY NOME"));
+    m_contasSource = std::make_unique<db::DataSource>(m_contas.get());
     m_lancSource = std::make_unique<db::DataSource>(m_lanc.get());
 }
 
@@ -86,6 +106,8 @@ void TestDBLookupCombo::init()
     m_planos->close();
     m_lanc->open();
     m_planos->open();
+    if (!m_contas->active())
+        m_contas->open();
     m_window = std::make_unique<QWidget>();
     m_window->resize(300, 120);
     m_window->show();
@@ -114,8 +136,10 @@ void TestDBLookupCombo::cleanupTestCase()
 {
     m_lancSource.reset();
     m_planosSource.reset();
+    m_contasSource.reset();
     m_lanc.reset();
     m_planos.reset();
+    m_contas.reset();
     m_db.reset();
 }
 
@@ -324,6 +348,114 @@ void TestDBLookupCombo::clickRunsTheEnterHandlerBeforeTheListOpens()
     m_combo->setParent(m_window.get());
     m_planos->close();
     m_planos->setSql(QStringLiteral("SELECT * FROM PLANO ORDER BY NOME"));
+    QVERIFY(script.errors().isEmpty());
+}
+
+// Typing chooses the first name that starts with everything typed since the combo was
+// entered, spaces included ("\b" stands for Backspace); a key that leads to no name is
+// refused with a beep. The list stays closed.
+void TestDBLookupCombo::typeAheadTakesTheWholeText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("second word tells them apart") << "vendas b" << "VENDAS BALCAO" << 0;
+    QTest::newRow("capitals") << "VENDAS BA" << "VENDAS BALCAO" << 0;
+    QTest::newRow("first word alone: the first of them") << "vendas" << "VENDAS A PRAZO" << 0;
+    QTest::newRow("up to the space") << "vendas " << "VENDAS A PRAZO" << 0;
+    QTest::newRow("shared start") << "vende" << "VENDEDORES" << 0;
+    QTest::newRow("a name further down the list") << "banco do b" << "BANCO DO BRASIL" << 0;
+    QTest::newRow("no such name: the key is refused") << "vendas x" << "VENDAS A PRAZO" << 1;
+    QTest::newRow("refused key, then the right one") << "vendas xb" << "VENDAS BALCAO" << 1;
+    QTest::newRow("backspace takes a letter back") << "vendas a\bb" << "VENDAS BALCAO" << 0;
+}
+
+void TestDBLookupCombo::typeAheadTakesTheWholeText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(int, beeps);
+    ScopedDialogScript script;
+    listAccounts();
+    m_combo->setFocus();
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            typing::pressBackspace(m_combo);
+        else
+            typing::typeText(m_combo, QString(c));
+    }
+    QVERIFY(!m_combo->view()->isVisible());
+    QCOMPARE(m_combo->displayText(), chosen);
+    QCOMPARE(m_lanc->fieldByName(QStringLiteral("PLANO"))->asString(), chosen);
+    QCOMPARE(m_combo->value().toString(), chosen);
+    QCOMPARE(script.beeps(), beeps);
+    QVERIFY(script.errors().isEmpty());
+}
+
+// Each entry into the combo starts a new search, so a name typed now is not appended to
+// the one typed the last time.
+void TestDBLookupCombo::typeAheadStartsAfreshOnEntry()
+{
+    ScopedDialogScript script;
+    listAccounts();
+    auto *before = new QLineEdit(m_window.get());
+    before->setGeometry(10, 10, 200, 26);
+    before->show();
+    QWidget::setTabOrder(before, m_combo);
+    typing::activate(m_window.get());
+    before->setFocus();
+    typing::pressTab(before);
+    QCOMPARE(QApplication::focusWidget(), m_combo);
+    typing::typeText(m_combo, QStringLiteral("vendas b"));
+    QCOMPARE(m_combo->displayText(), QStringLiteral("VENDAS BALCAO"));
+    before->setFocus();
+    typing::pressTab(before);
+    typing::typeText(m_combo, QStringLiteral("caixa"));
+    QCOMPARE(m_combo->displayText(), QStringLiteral("CAIXA"));
+    QCOMPARE(script.beeps(), 0);
+    forms::flushDeferred();
+    QVERIFY(script.errors().isEmpty());
+}
+
+// The list opens with Alt+Down, F4 or a click, and with nothing else.
+void TestDBLookupCombo::listOpensOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Alt+Down") << "Alt+Down" << true;
+    QTest::newRow("F4") << "F4" << true;
+    QTest::newRow("click") << "click" << true;
+    QTest::newRow("Space") << "Space" << false;
+    QTest::newRow("a letter") << "v" << false;
+    QTest::newRow("Down") << "Down" << false;
+    QTest::newRow("Enter") << "Enter" << false;
+}
+
+void TestDBLookupCombo::listOpensOnlyWhenAsked()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, opens);
+    ScopedDialogScript script;
+    listAccounts();
+    typing::activate(m_window.get());
+    m_combo->setFocus();
+    if (action == QLatin1String("Alt+Down"))
+        typing::sendKey(m_combo, Qt::Key_Down, Qt::AltModifier);
+    else if (action == QLatin1String("F4"))
+        typing::sendKey(m_combo, Qt::Key_F4);
+    else if (action == QLatin1String("click"))
+        QTest::mouseClick(m_combo, Qt::LeftButton);
+    else if (action == QLatin1String("Space"))
+        typing::sendKey(m_combo, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    else if (action == QLatin1String("Down"))
+        typing::sendKey(m_combo, Qt::Key_Down);
+    else if (action == QLatin1String("Enter"))
+        typing::pressEnter(m_combo);
+    else
+        typing::typeText(m_combo, action);
+    QCOMPARE(m_combo->view()->isVisible(), opens);
+    m_combo->hidePopup();
+    forms::flushDeferred();
     QVERIFY(script.errors().isEmpty());
 }
 

@@ -10,6 +10,9 @@
 #include "typing.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
@@ -51,6 +54,8 @@ private slots:
     void modalWindowDrivenByScript();
     void scriptRestoresHooks();
     void portugueseButtonTexts();
+    void openingThatFailsIsTold_data();
+    void openingThatFailsIsTold();
 };
 
 void TestDialogs::failureEndsHandlerAndIsShown_data()
@@ -167,6 +172,51 @@ void TestDialogs::portugueseButtonTexts()
     QVERIFY(dialogs::installPortugueseTranslations());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sim"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Não"));
+}
+
+// A folder, file or web address that no program of the desktop could open is named in a
+// message; one that opened tells nothing.
+void TestDialogs::openingThatFailsIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("folder opened") << "folder" << true << "";
+    QTest::newRow("folder") << "folder" << false
+                            << "Não foi possível abrir a pasta %1: nenhum programa deste computador conseguiu abri-la.";
+    QTest::newRow("missing folder") << "missing folder" << false
+                                    << "Não foi possível abrir a pasta %1: nenhum programa deste computador conseguiu abri-la.";
+    QTest::newRow("file") << "file" << false
+                          << "Não foi possível abrir o arquivo %1: nenhum programa deste computador conseguiu abri-lo.";
+    QTest::newRow("web address opened") << "web address" << true << "";
+    QTest::newRow("web address") << "web address" << false
+                                 << "Não foi possível abrir o endereço %1: nenhum programa deste computador conseguiu abri-lo.";
+}
+
+void TestDialogs::openingThatFailsIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString target = dir.path();
+    if (kind == QLatin1String("missing folder")) {
+        target = dir.filePath(QStringLiteral("Manual"));
+    } else if (kind == QLatin1String("file")) {
+        target = dir.filePath(QStringLiteral("manual.pdf"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("web address")) {
+        target = QStringLiteral("https://www.exemplo.com.br/tutorial?v=1&t=2");
+    }
+    ScopedDialogScript script;
+    if (!opens)
+        script.refuseOpens();
+    QCOMPARE(dialogs::openDocument(target), opens);
+    QCOMPARE(script.texts(ScopedDialogScript::Kind::OpenDocument), QStringList{target});
+    const QString named = kind == QLatin1String("web address") ? target : QDir::toNativeSeparators(target);
+    QCOMPARE(script.messages(), told.isEmpty() ? QStringList() : QStringList{told.arg(named)});
 }
 
 QTEST_MAIN(TestDialogs)

@@ -369,9 +369,9 @@ private slots:
         QCOMPARE(w->DBEdit2->text(), QStringLiteral("12,50"));
         // The panel is judged on show and save only.
         QVERIFY(w->Painelsaldoinicial->isVisibleTo(w));
-        // ALTERAR then changes the chosen account.
+        // ALTERAR then changes the chosen account; the name it focuses is typed over.
         w->btalterarClick();
-        typing::typeText(w->DBnomeconta, QStringLiteral(" 2"));
+        typing::typeText(w->DBnomeconta, QStringLiteral("CAIXA 2"));
         w->btsalvarClick();
         QCOMPARE(scalar("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 2").toString(), QStringLiteral("CAIXA 2"));
         QCOMPARE(scalar("SELECT CONTA FROM CONTAS WHERE CODIGOCONTA = 1").toString(), QStringLiteral("BANCO"));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -45,12 +46,17 @@ bool runQuestion(const QString &text)
     return box.clickedButton() == yes;
 }
 
-bool openTarget(const QString &target)
+bool isWebAddress(const QString &target)
 {
     const QUrl url = QUrl(target, QUrl::StrictMode);
-    const bool isWeb = url.isValid()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    return QDesktopServices::openUrl(isWeb ? url : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+bool openTarget(const QString &target)
+{
+    return QDesktopServices::openUrl(isWebAddress(target)
+                                         ? QUrl(target, QUrl::StrictMode)
+                                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }
 
 } // namespace
@@ -84,7 +90,31 @@ void showMessage(const QString &text) { hooks().message(text); }
 bool askYesNo(const QString &text) { return hooks().question(text); }
 void showInformation(const QString &text) { hooks().information(text); }
 void showError(const QString &text) { hooks().error(text); }
-bool openDocument(const QString &target) { return hooks().openDocument(target); }
+bool openDocument(const QString &target)
+{
+    // Without a program for it the desktop opens nothing and says why only on stderr,
+    // where the user never looks.
+    if (hooks().openDocument(target))
+        return true;
+    showMessage(notOpenedText(target));
+    return false;
+}
+
+QString notOpenedText(const QString &target)
+{
+    if (isWebAddress(target))
+        return QStringLiteral("Não foi possível abrir o endereço %1: nenhum programa deste computador "
+                              "conseguiu abri-lo.")
+            .arg(target);
+    const QString path = QDir::toNativeSeparators(target);
+    if (QFileInfo(target).isFile())
+        return QStringLiteral("Não foi possível abrir o arquivo %1: nenhum programa deste computador "
+                              "conseguiu abri-lo.")
+            .arg(path);
+    return QStringLiteral("Não foi possível abrir a pasta %1: nenhum programa deste computador "
+                          "conseguiu abri-la.")
+        .arg(path);
+}
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {

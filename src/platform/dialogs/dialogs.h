@@ -34,7 +34,12 @@ void showMessage(const QString &text);
 bool askYesNo(const QString &text);
 void showInformation(const QString &text);
 void showError(const QString &text);
+// Opens a folder (the file manager), a file or a web address (the browser) with the
+// desktop's default program. When none could open it, the user is told so, naming it;
+// returns whether it opened.
 bool openDocument(const QString &target);
+// What the user is told when nothing could open the target.
+QString notOpenedText(const QString &target);
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                         const QString &filter = QString());
 int execModal(QDialog *dialog);

@@ -22,7 +22,7 @@ ScopedDialogScript::ScopedDialogScript() : m_saved(hooks())
     };
     h.openDocument = [this](const QString &target) {
         m_events << Event{Kind::OpenDocument, target};
-        return true;
+        return !m_refuseOpens;
     };
     h.saveFileName = [this](QWidget *, const QString &caption, const QString &, const QString &) {
         m_events << Event{Kind::SaveFile, caption};

@@ -2,7 +2,8 @@
 // A test's stand-in for the user at every dialog: while it lives, messages, errors and
 // information boxes are recorded instead of shown, questions are answered from a script,
 // modal windows are shown without a modal loop and handed to a driver function (which
-// types, clicks and closes them), file dialogs answer from a script, beeps are counted, and
+// types, clicks and closes them), file dialogs answer from a script, beeps are counted,
+// folders and addresses to open are recorded (and open, unless the script refuses them), and
 // a request to end the program is recorded (the test process goes on).
 // Everything runs synchronously inside the call that asked; nothing waits.
 #include "dialogs/dialogs.h"
@@ -37,6 +38,8 @@ public:
     void drive(Driver driver);
     // The path the next save dialog returns (empty: the user gave up).
     void saveAs(const QString &path);
+    // From now on the desktop has no program to open folders, files or web addresses.
+    void refuseOpens() { m_refuseOpens = true; }
 
     const QList<Event> &events() const { return m_events; }
     QStringList texts(Kind kind) const;
@@ -64,6 +67,7 @@ private:
     QStringList m_paths;
     QStringList m_problems;
     int m_beeps = 0;
+    bool m_refuseOpens = false;
 };
 
 } // namespace dialogs

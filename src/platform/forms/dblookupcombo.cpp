@@ -3,9 +3,13 @@
 #include "db/datasource.h"
 #include "db/dataset.h"
 #include "db/field.h"
+#include "dialogs/dialogs.h"
 #include "dialogs/guard.h"
 #include "forms/datasetmodel.h"
 #include "forms/focusflow.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -198,7 +202,59 @@ void DBLookupCombo::showPopup()
     forms::flushDeferred();
     if (focused && forms::activeControl(window()) != this)
         return; // the control left behind refused to be left and took the focus back
+    m_search.clear(); // the open list searches by itself
     QComboBox::showPopup();
+}
+
+void DBLookupCombo::focusInEvent(QFocusEvent *event)
+{
+    // A return to the window or from the list goes on with the same search.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_search.clear();
+    QComboBox::focusInEvent(event);
+}
+
+void DBLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = event->key() == Qt::Key_Space ? QStringLiteral(" ") : event->text();
+    if (!held && event->key() == Qt::Key_Backspace) {
+        m_search.chop(1);
+        event->accept();
+        return;
+    }
+    // Qt's combo opens its list on Space and searches one word at a time; here every
+    // character, the space too, goes into the search.
+    if (!held && !text.isEmpty() && text.at(0).isPrint()) {
+        typeAhead(text);
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        event->ignore(); // never opens the list; a window may want Enter
+        return;
+    default:
+        break;
+    }
+    m_search.clear(); // the arrows and other moves choose by themselves
+    QComboBox::keyPressEvent(event);
+}
+
+void DBLookupCombo::typeAhead(const QString &typed)
+{
+    const QString wanted = m_search + typed;
+    for (int row = 0; row < count(); ++row) {
+        if (!itemText(row).startsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        m_search = wanted;
+        if (row != currentIndex())
+            userPicked(row);
+        return;
+    }
+    dialogs::beep();
 }
 
 void DBLookupCombo::userPicked(int row)

@@ -9,6 +9,11 @@
 // is shared, and the window on screen owns it): its combo follows its value and shows the
 // value's row all the same. A value missing from the list shows an empty text and leaves
 // the list's row where it is.
+//
+// Typing chooses, as the user types, the first row whose shown text starts with everything
+// typed since the combo was entered, spaces included (account and plan names run to several
+// words); a key that would match no row is refused with a beep, and Backspace takes the last
+// typed character back. The list opens only with Alt+Down, F4 or a click.
 #include <QComboBox>
 #include <QRect>
 #include <QPointer>
@@ -64,6 +69,10 @@ public:
     // that fails keeps the list closed.
     void showPopup() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     db::Dataset *listDataset() const;
     db::Field *boundField() const;
@@ -74,6 +83,7 @@ private:
     void showValueRow();
     void userPicked(int row);
     void rebuildColumns();
+    void typeAhead(const QString &typed);
 
     DatasetModel *m_list;
     QString m_keyField;
@@ -83,6 +93,7 @@ private:
     QList<QMetaObject::Connection> m_links;
     QVariant m_value;
     bool m_placing = false;
+    QString m_search; // typed since the combo was entered
     std::function<void()> m_onChange;
     std::function<void()> m_onClick;
 };

@@ -4,6 +4,7 @@
 #include "text/systext.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -69,6 +70,40 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- EntrySelection
+
+// Runs after Qt's own focus-in, which selects only on Tab and never with an input mask
+// (there it puts the cursor on the first blank), nor when code gives the focus.
+void EntrySelection::focusIn(QLineEdit *edit, Qt::FocusReason reason)
+{
+    const Focus before = m_focus;
+    m_focus = Focus::In;
+    switch (reason) {
+    case Qt::MouseFocusReason: // the click places the cursor
+    case Qt::PopupFocusReason: // back from a menu
+        return;
+    case Qt::ActiveWindowFocusReason:
+        // Back from a message or another window, the edit is as it was left; a dialog's
+        // activation after its show (which gave the focus already) changes nothing either.
+        // The focus that code set while another window was in front arrives this way too,
+        // and selects.
+        if (before != Focus::Out)
+            return;
+        break;
+    default:
+        break;
+    }
+    edit->selectAll();
+}
+
+void EntrySelection::focusOut(Qt::FocusReason reason)
+{
+    m_focus = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ? Focus::HeldBehind
+                                                                                       : Focus::Out;
+}
+
+// ---------------------------------------------------------------- Edit
+
 Edit::Edit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] { dialogs::runGuarded(m_onChange); });
@@ -121,6 +156,18 @@ QString Edit::applyCase(const QString &text) const
     return text;
 }
 
+void Edit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    m_entry.focusIn(this, event->reason());
+}
+
+void Edit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_entry.focusOut(event->reason());
+}
+
 void Edit::keyPressEvent(QKeyEvent *event)
 {
     if (m_charCase != CharCase::Normal && !isReadOnly()) {
@@ -159,6 +206,18 @@ MaskDateEdit::MaskDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     // Qt's "0" is an optional digit, as "9" is in the original mask notation.
     setInputMask(QStringLiteral("00/00/00;_"));
+}
+
+void MaskDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    m_entry.focusIn(this, event->reason());
+}
+
+void MaskDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_entry.focusOut(event->reason());
 }
 
 QString MaskDateEdit::text() const

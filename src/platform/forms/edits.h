@@ -1,11 +1,27 @@
 #pragma once
 // Plain edits of the windows: an edit with a character case, a change handler and an echo
-// character; and the masked date edit "!99/99/99;1;_".
+// character; and the masked date edit "!99/99/99;1;_". Both select their whole text when the
+// focus reaches them from the keyboard or the program, so that typing replaces it.
 #include <QDate>
 #include <QLineEdit>
 #include <functional>
 
 enum class CharCase { Normal, Upper, Lower };
+
+// How the focus reaching an edit leaves its text: from the keyboard (Tab, Shift+Tab, the
+// Enter move, a shortcut) or from the program (code giving it the focus, its dialog shown
+// with the focus on it) the whole text is selected; a click places the cursor where it
+// was clicked; a return to the window or from a menu finds the edit as it was left.
+class EntrySelection {
+public:
+    void focusIn(QLineEdit *edit, Qt::FocusReason reason);
+    void focusOut(Qt::FocusReason reason);
+
+private:
+    // HeldBehind: had the focus when another window or a menu came in front.
+    enum class Focus { Out, In, HeldBehind };
+    Focus m_focus = Focus::Out;
+};
 
 class Edit : public QLineEdit {
     Q_OBJECT
@@ -27,10 +43,13 @@ public:
 
 protected:
     QString applyCase(const QString &text) const;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    EntrySelection m_entry;
     CharCase m_charCase = CharCase::Normal;
     std::function<void()> m_onChange;
     int m_maxLength = 32767;
@@ -52,4 +71,11 @@ public:
     // Raises ConversionError when the text is not a date.
     QDate date() const;
     void setDate(const QDate &date);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    EntrySelection m_entry;
 };
