@@ -29,21 +29,7 @@ void addSupplier(int id, const QString &name)
         QStringLiteral("INSERT INTO CADASTRO (ID_CADASTRO, NOME) VALUES (%1, %2)").arg(id).arg(sqlText(name)));
 }
 
-QList<QVariantList> select(const QString &sql)
-{
-    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
-    q.setSql(sql);
-    q.open();
-    QList<QVariantList> out;
-    for (q.first(); !q.eof(); q.next()) {
-        QVariantList row;
-        for (const auto &f : q.fields())
-            row << f->value();
-        out << row;
-    }
-    q.close();
-    return out;
-}
+QList<QVariantList> select(const QString &sql) { return queryRows(sql); }
 
 // The forecast as the database holds it.
 QList<QVariantList> forecast()

@@ -17,31 +17,14 @@ namespace {
 
 const QDate kApril(2025, 4, 1);
 
-// Rows of a table as the database holds them, every column, in the given order.
-QList<QVariantList> tableRows(const QString &sql)
-{
-    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
-    q.setSql(sql);
-    q.open();
-    QList<QVariantList> out;
-    for (q.first(); !q.eof(); q.next()) {
-        QVariantList row;
-        for (const auto &f : q.fields())
-            row << f->value();
-        out << row;
-    }
-    q.close();
-    return out;
-}
-
 void exec(const QString &sql) { DataModule1->Datamodule1.execute(sql); }
-QVariant scalar(const QString &sql) { return tableRows(sql).value(0).value(0); }
+QVariant scalar(const QString &sql) { return queryValue(sql); }
 
 // Everything a rename may touch: the accounts, the ledger and its month totals.
 struct Snapshot {
-    QList<QVariantList> contas = tableRows("SELECT * FROM CONTAS ORDER BY CODIGOCONTA");
+    QList<QVariantList> contas = queryRows("SELECT * FROM CONTAS ORDER BY CODIGOCONTA");
     QList<QVariantMap> caixa = dbRows();
-    QList<QVariantList> meses = tableRows("SELECT * FROM CAIXAMES WHERE ENTRADA <> 0 OR SAIDA <> 0 "
+    QList<QVariantList> meses = queryRows("SELECT * FROM CAIXAMES WHERE ENTRADA <> 0 OR SAIDA <> 0 "
                                           "ORDER BY CONTA, PAGAMENTO, MES");
     bool operator==(const Snapshot &o) const
     {
@@ -307,7 +290,7 @@ private slots:
         }
         QCOMPARE(script.questions(), QStringList{"Deseja excluir o Registro?"});
         QCOMPARE(script.messages(), QStringList{"Registro excluído"});
-        QCOMPARE(tableRows("SELECT CODIGOCONTA FROM CONTAS"), QList<QVariantList>{{1}});
+        QCOMPARE(queryRows("SELECT CODIGOCONTA FROM CONTAS"), QList<QVariantList>{{1}});
         QCOMPARE(dbRows(), before.caixa);
     }
 };

@@ -17,28 +17,8 @@ namespace fixtures {
 
 inline void exec(const QString &sql) { DataModule1->Datamodule1.execute(sql); }
 
-// Every row of the query, each as its columns' values.
-inline QList<QVariantList> rows(const QString &sql)
-{
-    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
-    q.setSql(sql);
-    q.open();
-    QList<QVariantList> out;
-    for (q.first(); !q.eof(); q.next()) {
-        QVariantList row;
-        for (const auto &f : q.fields())
-            row << f->value();
-        out << row;
-    }
-    q.close();
-    return out;
-}
-
-inline QVariant scalar(const QString &sql)
-{
-    const QList<QVariantList> r = rows(sql);
-    return r.isEmpty() ? QVariant() : r.first().value(0);
-}
+inline QList<QVariantList> rows(const QString &sql) { return queryRows(sql); }
+inline QVariant scalar(const QString &sql) { return queryValue(sql); }
 
 inline int count(const QString &table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "data/undatamodule1.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "paths.h"
 
 #include <QDir>
@@ -62,3 +63,25 @@ void TestRoot::closeDataModule()
 TestProgram::TestProgram() { startup::createAll(); }
 
 TestProgram::~TestProgram() { startup::destroyAll(); }
+
+QList<QVariantList> queryRows(const QString &sql)
+{
+    db::ReadOnlyQuery q(&DataModule1->Datamodule1, QStringLiteral("check"));
+    q.setSql(sql);
+    q.open();
+    QList<QVariantList> out;
+    for (q.first(); !q.eof(); q.next()) {
+        QVariantList row;
+        for (const auto &f : q.fields())
+            row << f->value();
+        out << row;
+    }
+    q.close();
+    return out;
+}
+
+QVariant queryValue(const QString &sql)
+{
+    const QList<QVariantList> r = queryRows(sql);
+    return r.isEmpty() ? QVariant() : r.first().value(0);
+}

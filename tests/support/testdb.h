@@ -1,7 +1,9 @@
 #pragma once
 // A fresh program root with its own database for each test: the first call in a process
 // builds a template database the way the program does on first start; later calls copy it.
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -32,3 +34,8 @@ public:
 private:
     TestRoot m_root;
 };
+
+// Every row a query gives on DataModule1's connection, each as its columns' values in order.
+QList<QVariantList> queryRows(const QString &sql);
+// The first column of the first row; null when the query gives no row.
+QVariant queryValue(const QString &sql);
