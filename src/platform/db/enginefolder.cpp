@@ -232,8 +232,12 @@ QString makePrivateFolder(const QString &pattern)
             return QString();
         Fd fd(openFolderAt(AT_FDCWD, path.constData()));
         struct stat st;
-        if (!fd.ok() || ::flock(fd, LOCK_SH) != 0 || ::fstat(fd, &st) != 0)
+        if (!fd.ok() || ::flock(fd, LOCK_SH) != 0 || ::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::rmdir(path.constData());
+            errno = error;
             return QString();
+        }
         if (st.st_nlink == 0)
             continue; // another start removed it before the lock was ours
         fd.release(); // kept open, and locked, until the process ends
