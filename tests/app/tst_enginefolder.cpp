@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +59,25 @@ bool canMountSmallFileSystems(const QString &at)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether no process holds a lock on the folder or on a file in it: a killed run's locks
+// outlive it for a few milliseconds.
+bool lockedByNoOne(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::System);
+    for (const QString &name : files) {
+        const int file = ::open(QFile::encodeName(folder + "/" + name).constData(), O_RDONLY | O_CLOEXEC);
+        free = free && file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+        if (file >= 0)
+            ::close(file);
+    }
+    ::close(fd);
+    return free;
+}
+
 QString modeText(const QString &path)
 {
     struct stat st;
@@ -68,47 +89,157 @@ QString modeText(const QString &path)
 class TestEngineFolder : public QObject {
     Q_OBJECT
 private slots:
-    void foreignOrOpenFolderIsNotUsed_data()
+    // A folder another user holds, can write in, or has put something in is passed over on
+    // every start, and named on stderr; one given in FIREBIRD_LOCK is refused. Its mode is
+    // left as it was, and nothing is written in it or through a link planted there.
+    void unfitFolderIsPassedOverEveryStart_data()
     {
         QTest::addColumn<bool>("otherOwner");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("othersFile"); // a file of another user's inside
-        QTest::newRow("another user's folder") << true << 0700 << false;
-        QTest::newRow("own folder others can write in") << false << 0777 << false;
-        QTest::newRow("own folder the group wrote in") << false << 0770 << true;
+        QTest::addColumn<QString>("planted"); // what someone else left inside
+        QTest::addColumn<bool>("given");      // named in FIREBIRD_LOCK
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another user's folder") << true << 0700 << "" << false << "pertence a outro usuário";
+        QTest::newRow("own folder others can write in")
+            << false << 0777 << "" << false << "pode ser alterada por outros usuários";
+        QTest::newRow("group-open folder with another user's file")
+            << false << 0770 << "others file" << false << "guarda um arquivo de outro usuário (fb_init)";
+        QTest::newRow("group-open folder with a link")
+            << false << 0770 << "link" << false << "guarda uma ligação simbólica (fb_lock_planted)";
+        QTest::newRow("group-open folder with fb12_trace linked to the user's file")
+            << false << 0770 << "trace link" << false << "guarda uma ligação simbólica (fb12_trace)";
+        QTest::newRow("closed folder with fb12_trace linked to the user's file")
+            << false << 0700 << "trace link" << false << "guarda uma ligação simbólica (fb12_trace)";
+        QTest::newRow("closed folder with fb12_trace hard-linked to the user's file")
+            << false << 0700 << "trace hard link" << false << "guarda um arquivo com mais de um nome (fb12_trace)";
+        QTest::newRow("given folder with fb12_trace linked to the user's file")
+            << false << 0700 << "trace link" << true << "guarda uma ligação simbólica (fb12_trace)";
+        QTest::newRow("given folder group-open with another user's file")
+            << false << 0770 << "others file" << true << "guarda um arquivo de outro usuário (fb_init)";
     }
-    void foreignOrOpenFolderIsNotUsed()
+    void unfitFolderIsPassedOverEveryStart()
     {
         QFETCH(bool, otherOwner);
         QFETCH(int, mode);
-        QFETCH(bool, othersFile);
-        if ((otherOwner || othersFile) && ::geteuid() != 0)
+        QFETCH(QString, planted);
+        QFETCH(bool, given);
+        QFETCH(QString, reason);
+        if ((otherOwner || planted == "others file") && ::geteuid() != 0)
             QSKIP("only root can give a folder or a file to another user");
         QTemporaryDir home, tmp;
         const QString shared = sharedFolderIn(tmp);
         QVERIFY(QDir().mkdir(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
-        if (otherOwner)
-            QCOMPARE(::chown(QFile::encodeName(shared).constData(), kNobody, kNobody), 0);
-        QStringList planted;
-        if (othersFile) {
+        // A file of the user's own that a planted link points at: 4,000 bytes of text.
+        const QString victim = tmp.path() + "/notes.txt";
+        const QByteArray victimText = QByteArray("the user's own words\n").repeated(200);
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(victimText) == victimText.size());
+        }
+        const QByteArray native = QFile::encodeName(shared);
+        QStringList left; // what lies in the folder before the starts
+        if (planted == "others file") {
             QFile file(shared + "/fb_init");
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(::chown(QFile::encodeName(file.fileName()).constData(), kNobody, kNobody), 0);
-            planted << "fb_init";
+            left << "fb_init";
+        } else if (planted == "link") {
+            QVERIFY(QFile::link(victim, shared + "/fb_lock_planted"));
+            left << "fb_lock_planted";
+        } else if (planted == "trace link") {
+            QVERIFY(QFile::link(victim, shared + "/fb12_trace"));
+            left << "fb12_trace";
+        } else if (planted == "trace hard link") {
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), (native + "/fb12_trace").constData()), 0);
+            left << "fb12_trace";
         }
+        QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
+        if (otherOwner)
+            QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+        const QString modeBefore = modeText(shared);
 
-        ProgramRun run(home.path());
-        prepare(run, tmp);
-        QVERIFY(run.start());
-        QVERIFY2(run.waitForErrorOutput("o Tavarel usa"), qPrintable(run.errorOutput()));
-        QCOMPARE(privateFoldersIn(tmp).size(), 1);
-        const QString used = tmp.path() + "/" + privateFoldersIn(tmp).first();
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(used + "/fb_init"); }, 60000));
-        QCOMPARE(QFileInfo(used).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
-        QCOMPARE(run.endWith(SIGTERM), 0); // it works, in a folder of its own
-        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), planted); // never written to
-        QVERIFY(privateFoldersIn(tmp).isEmpty()); // and its own is gone with it
+        for (int start = 1; start <= 2; ++start) {
+            ProgramRun run(home.path());
+            prepare(run, tmp);
+            if (given)
+                run.setEnvironment("FIREBIRD_LOCK", shared);
+            QVERIFY(run.start());
+            if (given) {
+                // Refused, with the reason, and the start ends there.
+                QVERIFY2(run.waitForErrorOutput("Não há onde guardar os arquivos de bloqueio do banco de dados: a pasta "
+                                                + shared + " " + reason),
+                         qPrintable(run.errorOutput()));
+                QCOMPARE(run.endWith(SIGTERM), 1);
+                QVERIFY(!QFileInfo::exists(home.path() + "/Tavarel/BASEDADOS.FDB"));
+            } else {
+                // Passed over, said why, and the program works in a folder of its own.
+                QVERIFY2(run.waitForErrorOutput(shared + " " + reason + "; o Tavarel usa " + shared + "-"),
+                         qPrintable(run.errorOutput()));
+                QCOMPARE(privateFoldersIn(tmp).size(), 1);
+                const QString used = tmp.path() + "/" + privateFoldersIn(tmp).first();
+                QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(used + "/fb_init"); }, 60000));
+                QCOMPARE(modeText(used), QString("700"));
+                QCOMPARE(run.endWith(SIGTERM), 0);
+                QVERIFY(privateFoldersIn(tmp).isEmpty()); // its own is gone with it
+            }
+            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), left);
+            QCOMPARE(modeText(shared), modeBefore);
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == victimText, "the file a planted link points at was written");
+        }
+    }
+
+    // Runs that cannot use the shared folder work in one of their own. A killed run leaves
+    // its folder behind; a later start removes it, but never the folder of a copy that is
+    // running.
+    void privateFoldersOfKilledRunsAreRemoved_data()
+    {
+        QTest::addColumn<bool>("engineAtWork"); // killed once the engine works in its folder
+        QTest::newRow("killed at once") << false;
+        QTest::newRow("killed with the engine at work") << true;
+    }
+    void privateFoldersOfKilledRunsAreRemoved()
+    {
+        QFETCH(bool, engineAtWork);
+        QTemporaryDir home, otherHome, tmp;
+        const QString shared = sharedFolderIn(tmp);
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+        auto start = [&](ProgramRun &run) {
+            prepare(run, tmp);
+            return run.start() && run.waitForErrorOutput("o Tavarel usa " + shared + "-");
+        };
+        auto onlyFolder = [&] {
+            const QStringList now = privateFoldersIn(tmp);
+            return now.size() == 1 ? tmp.path() + "/" + now.first() : QString();
+        };
+        QString left;
+        {
+            ProgramRun killed(home.path());
+            QVERIFY(start(killed));
+            left = onlyFolder();
+            QVERIFY(!left.isEmpty());
+            if (engineAtWork)
+                QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(left + "/fb_init"); }, 60000));
+            killed.kill();
+        }
+        QVERIFY(QFileInfo(left).isDir());
+        QVERIFY(QTest::qWaitFor([&] { return lockedByNoOne(left); }, 10000));
+
+        ProgramRun running(otherHome.path());
+        QVERIFY(start(running));
+        QVERIFY2(!QFileInfo::exists(left), qPrintable(left));
+        const QString ofRunning = onlyFolder();
+        QVERIFY(!ofRunning.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ofRunning + "/fb_init"); }, 60000));
+
+        ProgramRun next(home.path());
+        QVERIFY(start(next));
+        QCOMPARE(next.endWith(SIGTERM), 0);
+        QVERIFY(QFileInfo::exists(ofRunning + "/fb_init"));
+        QCOMPARE(running.endWith(SIGTERM), 0);
+        QCOMPARE(privateFoldersIn(tmp), QStringList());
     }
 
     // A runtime folder the engine cannot have: the program goes on in a folder of its own

@@ -10,8 +10,13 @@
 #include "programrun.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,18 @@ QString startingDataOf(const QString &database)
 }
 
 const QString complete = "users 1 (lumio), companies 1, forecast rows 1";
+
+// What the engine's own check (gfix -v -full) says of the database: empty when it is clean.
+QString gfixFindings(const QString &database)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStandardPaths::findExecutable("gfix"), {"-v", "-full", "-user", "SYSDBA", database});
+    if (!gfix.waitForFinished(120000))
+        return "gfix did not end";
+    const QString said = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    return gfix.exitCode() == 0 || !said.isEmpty() ? said : QString("gfix ended with %1").arg(gfix.exitCode());
+}
 
 // A database of the engine that is not the program's: only what `sql` makes.
 void makeForeignDatabase(const QString &path, const QStringList &sql)
@@ -109,6 +126,54 @@ private slots:
         QVERIFY2(!second.errorOutput().contains("banco de dados"), qPrintable(second.errorOutput()));
         QCOMPARE(startingDataOf(database), complete);
         QVERIFY(!QFileInfo::exists(db::buildingFileName(database)));
+    }
+
+    // A killed run's lock on the engine's trace header outlives it for a few milliseconds,
+    // and an engine that finds the header held trusts the trace file it names. The test
+    // holds the header as the killed run did: the next start, a first one or one on the
+    // database already made, works all the same.
+    void startAfterAKillWhileTheTraceHeaderIsHeld_data()
+    {
+        QTest::addColumn<bool>("databaseMade");
+        QTest::newRow("first start") << false;
+        QTest::newRow("existing database") << true;
+    }
+    void startAfterAKillWhileTheTraceHeaderIsHeld()
+    {
+        QFETCH(bool, databaseMade);
+        if (QStandardPaths::findExecutable("gfix").isEmpty())
+            QSKIP("gfix (firebird3.0-utils) is not installed: the database cannot be checked");
+        QTemporaryDir home, lock;
+        const QString database = databaseIn(home);
+        auto prepare = [&](ProgramRun &run) { run.setEnvironment("FIREBIRD_LOCK", lock.path()); };
+        if (databaseMade) {
+            ProgramRun made(home.path());
+            prepare(made);
+            QVERIFY(made.start());
+            QCOMPARE(made.endWith(SIGTERM), 0);
+        }
+        {
+            // Killed once its engine works in the lock folder.
+            ProgramRun killed(home.path());
+            prepare(killed);
+            QVERIFY(killed.start());
+            QVERIFY(QTest::qWaitFor([&] { return !QDir(lock.path()).entryList({"fb_trace_*"}, QDir::Files).isEmpty(); },
+                                    60000));
+            killed.kill();
+        }
+        const int header = ::open(QFile::encodeName(lock.path() + "/fb12_trace").constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(header >= 0);
+        QCOMPARE(::flock(header, LOCK_SH), 0);
+
+        ProgramRun next(home.path());
+        prepare(next);
+        QVERIFY(next.start());
+        const int code = next.endWith(SIGTERM); // 0: it reached its main loop
+        ::close(header);
+        QCOMPARE(code, 0);
+        QVERIFY2(!next.errorOutput().contains("banco de dados"), qPrintable(next.errorOutput()));
+        QCOMPARE(startingDataOf(database), complete);
+        QCOMPARE(gfixFindings(database), QString());
     }
 
     void twoFirstStartsAtOnceMakeOneDatabase()

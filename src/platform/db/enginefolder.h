@@ -10,17 +10,26 @@ namespace db {
 // (SIGBUS), so a folder with less free space than this is not handed to the engine.
 constexpr qint64 kEngineFilesBytes = 4 * 1024 * 1024;
 
-// A folder of the user's own that no one else can write in and that has room for the
-// engine's files: the one given in FIREBIRD_LOCK (room checked only), else the first that
+// A folder of the user's own that no one else can write in, that holds nothing but plain
+// files of the user's own with one name each (no link, nothing another user put there), and
+// that has room for the engine's files: the one given in FIREBIRD_LOCK, else the first that
 // will do of $XDG_RUNTIME_DIR/tavarel-firebird, <temp>/tavarel-firebird-<uid> and a private
-// folder made under <temp> for this run (removed when the program ends). A folder passed
-// over is named on stderr with the reason. Missing folders are made closed to others; one of
-// ours that the group can write in (as the engine makes it) is closed again when nothing in
-// it belongs to anyone else. Raises DatabaseError saying why when no folder will do.
+// folder made under <temp> for this run (removed when the program ends). What a folder holds
+// is looked at on every start, before its mode is changed. A folder passed over is named on
+// stderr with the reason. Missing folders are made closed to others; one of ours that the
+// group can write in (as the engine makes it) is closed again once its contents pass. Private
+// folders of earlier runs that no process uses any more are removed. Raises DatabaseError
+// saying why when no folder will do (the folder given in FIREBIRD_LOCK included).
 QString engineLockFolder();
 
-// Removes the engine's trace files (fb_trace_*) that a killed run left in the folder: those
-// that no running process holds open. Runs before the engine starts in this process.
+// The folder engineLockFolder() chose in this process; empty before it ran or when it failed.
+QString chosenLockFolder();
+
+// Removes the engine's trace files (fb_trace_*) that killed runs left in the folder, with the
+// trace header (fb12_trace) that names them, but only when no engine holds that header: an
+// engine that finds the header trusts the trace file it names. While any process holds it (a
+// copy at work, or one killed a moment ago whose lock the system has not dropped yet) nothing
+// is touched. Runs before the engine starts in this process.
 void removeLeftTraceFiles(const QString &folder);
 
 } // namespace db
