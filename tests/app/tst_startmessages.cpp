@@ -103,7 +103,9 @@ private slots:
 
     // A fault of a file in the engine's lock folder names that file and the folder, and says
     // to empty it; it never names the database, which is sound. A fault of the database file
-    // names the database. Each failure is made for real in a lock folder of its own.
+    // names the database. Each failure is made for real in a lock folder of its own. A folder
+    // in place of one of the engine's files is met by the look into the lock folder before the
+    // engine starts, and the engine's words are then never asked for.
     void engineFailureAtStartNamesTheCulprit_data()
     {
         QTest::addColumn<QString>("failure");
@@ -112,7 +114,7 @@ private slots:
         QTest::addColumn<bool>("namesDatabase");
         QTest::addColumn<QString>("reason"); // in words, as the message gives it
         const QString emptyIt = "Feche as outras cópias do Tavarel em execução, esvazie a pasta ";
-        const QString folderThere = "há uma pasta no lugar do arquivo";
+        const QString folderThere = "guarda algo que não é um arquivo comum";
         QTest::newRow("trace memory is a folder") << "folder" << "fb12_trace" << emptyIt << false << folderThere;
         QTest::newRow("start-up lock is a folder") << "folder" << "fb_init" << emptyIt << false << folderThere;
         QTest::newRow("database's lock file is a folder") << "folder" << "fb_lock_" << emptyIt << false << folderThere;
@@ -189,14 +191,23 @@ private slots:
         QCOMPARE(messages.size(), 1);
         const QString message = messages.first();
         QCOMPARE(message.contains(database), namesDatabase);
-        if (!reason.isEmpty())
+        const bool refusedBeforeEngine = failure == "folder";
+        if (refusedBeforeEngine)
+            QVERIFY2(message.contains("a pasta " + folder + " " + reason + " (" + culprit + ")."), qPrintable(message));
+        else if (!reason.isEmpty())
             QVERIFY2(message.contains(": " + reason + "."), qPrintable(message));
-        if (!culprit.isEmpty())
+        if (!culprit.isEmpty() && !refusedBeforeEngine)
             QVERIFY2(message.contains("o arquivo " + culprit + " da pasta " + folder + ","), qPrintable(message));
-        else if (!namesDatabase)
+        else if (!namesDatabase && !refusedBeforeEngine)
             QVERIFY2(message.contains("a pasta " + folder + ","), qPrintable(message));
         for (const char *english : {"error", "directory", "operation", "denied", "No such"})
             QVERIFY2(!message.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY(QFileInfo(database).isFile());
+        if (refusedBeforeEngine) {
+            QVERIFY2(!output.contains("Firebird ("), qPrintable(output));
+            QVERIFY(QFileInfo(folder + "/" + culprit).isDir()); // the folder's contents left as they were
+            return;
+        }
         // The engine's own words, for whoever looks into it, on a line of their own.
         const QStringList engine = linesWith(output, "Firebird (" + database + "): ");
         QCOMPARE(engine.size(), 1);

@@ -42,12 +42,6 @@ private:
     int m_fd;
 };
 
-QString &chosen()
-{
-    static QString folder;
-    return folder;
-}
-
 QString &privateFolder()
 {
     static QString folder;
@@ -180,12 +174,6 @@ QString folderReason(const QString &folder, const QString &reason)
     return QStringLiteral("a pasta %1 %2").arg(folder, reason);
 }
 
-QString remember(const QString &folder)
-{
-    chosen() = folder;
-    return folder;
-}
-
 // Whether some process holds a lock on the folder (a run that made it holds one for its
 // life) or on one of its files (the engine holds its shared files locked while it runs).
 bool inUse(int fd)
@@ -249,8 +237,6 @@ QString makePrivateFolder(const QString &pattern)
 
 } // namespace
 
-QString chosenLockFolder() { return chosen(); }
-
 QString engineLockFolder()
 {
     const QString shared = QDir::tempPath() + QStringLiteral("/tavarel-firebird-%1").arg(::getuid());
@@ -260,9 +246,15 @@ QString engineLockFolder()
     if (!given.isEmpty()) {
         QDir().mkpath(QFileInfo(given).absolutePath()); // the engine will not create it
         const QString reason = unfitBecause(given);
+        if (reason.startsWith(QLatin1String("guarda ")))
+            throw tavarel::DatabaseError(
+                QStringLiteral("Não há onde guardar os arquivos de bloqueio do banco de dados: %1. O banco de dados não "
+                               "foi alterado. Feche as outras cópias do Tavarel em execução, esvazie a pasta %2 e "
+                               "abra o programa de novo.")
+                    .arg(folderReason(given, reason), given));
         if (!reason.isEmpty())
             noFolder({folderReason(given, reason)});
-        return remember(given);
+        return given;
     }
 
     // The runtime folder is the user's own; the temporary folder is everyone's, and another
@@ -277,7 +269,7 @@ QString engineLockFolder()
         const QString reason = unfitBecause(folder);
         if (reason.isEmpty()) {
             tellPassedOver(passedOver, folder, false);
-            return remember(folder);
+            return folder;
         }
         passedOver << folderReason(folder, reason);
     }
@@ -296,7 +288,7 @@ QString engineLockFolder()
     privateFolder() = made;
     std::atexit(removePrivateFolder);
     tellPassedOver(passedOver, made, true);
-    return remember(made);
+    return made;
 }
 
 void removeLeftTraceFiles(const QString &folder)

@@ -22,9 +22,6 @@ constexpr qint64 kEngineFilesBytes = 4 * 1024 * 1024;
 // saying why when no folder will do (the folder given in FIREBIRD_LOCK included).
 QString engineLockFolder();
 
-// The folder engineLockFolder() chose in this process; empty before it ran or when it failed.
-QString chosenLockFolder();
-
 // Removes the engine's trace files (fb_trace_*) that killed runs left in the folder, with the
 // trace header (fb12_trace) that names them, but only when no engine holds that header: an
 // engine that finds the header trusts the trace file it names. While any process holds it (a
