@@ -69,6 +69,18 @@ QList<int> backspaces(Edit *edit, int count)
     return heldIds();
 }
 
+// Closes the query window the way the row names: its button, a double click on the cell, or
+// the close icon.
+void closeBy(PostingQueryWindow *q, const QString &closing, const QRect &cell)
+{
+    if (closing == "Acessar Registro")
+        click(q->BTacessar);
+    else if (closing == "double click")
+        QTest::mouseDClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    else
+        click(q->BTfechar);
+}
+
 void addKindColumn()
 {
     QTest::addColumn<QString>("kind");
@@ -257,12 +269,7 @@ private slots:
             // A click on the third row of the grid picks it.
             const QRect cell = q->DBGrid1->visualRect(q->DBGrid1->model()->index(2, 2));
             QTest::mouseClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-            if (closing == "Acessar Registro")
-                click(q->BTacessar);
-            else if (closing == "double click")
-                QTest::mouseDClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-            else
-                click(q->BTfechar);
+            closeBy(q, closing, cell);
         });
         showWindow(w);
         click(w->btconsultar);
@@ -388,12 +395,7 @@ private slots:
                     typing::typeText(e, QString(c));
             }
             pendingAtClick = q->isFilterPending();
-            if (closing == "Acessar Registro")
-                click(q->BTacessar);
-            else if (closing == "double click")
-                QTest::mouseDClick(q->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-            else
-                click(q->BTfechar);
+            closeBy(q, closing, cell);
         });
         showWindow(w);
         click(w->btconsultar);
