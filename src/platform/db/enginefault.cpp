@@ -56,6 +56,19 @@ QString lockFolder() { return qEnvironmentVariable("FIREBIRD_LOCK"); }
 
 QString folderOf(const QString &file) { return QFileInfo(QDir::cleanPath(file)).absolutePath(); }
 
+// Every message for a file that is not the database starts so; a refused write to the
+// database starts with the second.
+const char *const kNotTheDatabase = "O Firebird não conseguiu usar ";
+const char *const kDatabaseWrite = "Não foi possível gravar no banco de dados ";
+
+// The engine's work space ran out or failed: "sort error - No free space found in temporary
+// directories - operating system directive write failed - No space left on device".
+bool workSpaceFailed(const QString &text)
+{
+    return text.contains(QLatin1String("No free space found in temporary directories"))
+           || (text.contains(QLatin1String("sort error")) && text.contains(QLatin1String("operating system directive")));
+}
+
 QString unknownReason(const char *what)
 {
     return QStringLiteral("o Firebird recusou %1 (o motivo, nas palavras dele, foi escrito na saída de erros)")
@@ -68,6 +81,12 @@ EngineFault engineFault(const QString &engineText, const QString &databasePath)
 {
     EngineFault fault;
     fault.file = fileNamed(engineText);
+    if (fault.file.isEmpty() && workSpaceFailed(engineText)) {
+        fault.at = FaultAt::TemporaryFolder;
+        fault.file = engineTemporaryFolder();
+        fault.reason = oserror::reasonInText(engineText);
+        return fault;
+    }
     if (fault.file.isEmpty())
         return fault;
     fault.reason = oserror::reasonInText(engineText);
@@ -87,12 +106,19 @@ EngineFault engineFault(const QString &engineText, const QString &databasePath)
 
 QString notTheDatabaseMessage(const EngineFault &fault, Moment moment)
 {
+    if (fault.at == FaultAt::TemporaryFolder)
+        return QString::fromUtf8(kNotTheDatabase)
+               + QStringLiteral("a pasta %1, onde guarda os arquivos temporários das consultas: %2. O banco de dados "
+                                "não foi alterado. Libere espaço nessa pasta (ou indique outra em FIREBIRD_TMP) e "
+                                "tente de novo.")
+                     .arg(QDir::toNativeSeparators(QDir::cleanPath(fault.file)),
+                          fault.reason.isEmpty() ? unknownReason("a pasta") : fault.reason);
     const QString again = moment == Moment::Start ? QStringLiteral("abra o programa de novo")
                                                   : QStringLiteral("feche o programa e abra-o de novo");
     if (fault.at == FaultAt::LockFolder) {
         const QString folder = QDir::toNativeSeparators(QDir::cleanPath(lockFolder()));
         if (samePath(fault.file, lockFolder()))
-            return QStringLiteral("O Firebird não conseguiu usar a pasta %1, onde guarda os arquivos de bloqueio do "
+            return QString::fromUtf8(kNotTheDatabase) + QStringLiteral("a pasta %1, onde guarda os arquivos de bloqueio do "
                                   "banco de dados: %2. O banco de dados não foi alterado. Corrija isso (a pasta deve "
                                   "ser sua e você deve poder gravar nela) e %3.")
                 .arg(folder, fault.reason.isEmpty() ? unknownReason("a pasta") : fault.reason, again);
@@ -100,14 +126,14 @@ QString notTheDatabaseMessage(const EngineFault &fault, Moment moment)
         const QString others = moment == Moment::Start
                                    ? QStringLiteral("Feche as outras cópias do Tavarel em execução")
                                    : QStringLiteral("Feche este programa e as outras cópias do Tavarel em execução");
-        return QStringLiteral("O Firebird não conseguiu usar o arquivo %1 da pasta %2, onde guarda os arquivos de "
+        return QString::fromUtf8(kNotTheDatabase) + QStringLiteral("o arquivo %1 da pasta %2, onde guarda os arquivos de "
                               "bloqueio do banco de dados: %3. O banco de dados não foi alterado. %4, esvazie a "
                               "pasta %2 e abra o programa de novo.")
             .arg(QFileInfo(fault.file).fileName(), folder,
                  fault.reason.isEmpty() ? unknownReason("o arquivo") : fault.reason, others);
     }
     if (fault.at == FaultAt::OtherFile)
-        return QStringLiteral("O Firebird não conseguiu usar o arquivo %1: %2. O banco de dados não foi alterado. "
+        return QString::fromUtf8(kNotTheDatabase) + QStringLiteral("o arquivo %1: %2. O banco de dados não foi alterado. "
                               "Resolva isso e %3.")
             .arg(QDir::toNativeSeparators(fault.file),
                  fault.reason.isEmpty() ? unknownReason("o arquivo") : fault.reason, again);
@@ -118,7 +144,7 @@ QString databaseWriteMessage(const EngineFault &fault)
 {
     if (fault.at != FaultAt::Database || fault.reason.isEmpty() || fault.operation == QLatin1String("read"))
         return QString();
-    return QStringLiteral("Não foi possível gravar no banco de dados %1: %2. A operação não foi gravada. Resolva "
+    return QString::fromUtf8(kDatabaseWrite) + QStringLiteral("%1: %2. A operação não foi gravada. Resolva "
                           "isso e tente de novo.")
         .arg(QDir::toNativeSeparators(fault.file), fault.reason);
 }
@@ -134,6 +160,21 @@ QString fileFailureAtWork(const QString &engineText, const QString &databasePath
     if (!message.isEmpty())
         reportEngineText(read.file, engineText);
     return message;
+}
+
+bool toldInWords(const QString &text)
+{
+    return text.startsWith(QString::fromUtf8(kNotTheDatabase)) || text.startsWith(QString::fromUtf8(kDatabaseWrite));
+}
+
+QString engineTemporaryFolder()
+{
+    for (const char *name : {"FIREBIRD_TMP", "TMP"}) {
+        const QString given = qEnvironmentVariable(name);
+        if (!given.isEmpty())
+            return given;
+    }
+    return QStringLiteral("/tmp");
 }
 
 void reportEngineText(const QString &about, const QString &engineText)

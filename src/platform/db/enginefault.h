@@ -25,7 +25,9 @@ private:
     QString m_reason;
 };
 
-enum class FaultAt { NoFile, Database, LockFolder, OtherFile };
+// TemporaryFolder: the engine's work files (a sort that outgrew its memory), which it removes
+// from the folder as soon as it makes them, so its text names none.
+enum class FaultAt { NoFile, Database, LockFolder, OtherFile, TemporaryFolder };
 
 struct EngineFault {
     FaultAt at = FaultAt::NoFile;
@@ -37,7 +39,8 @@ struct EngineFault {
 // Reads the engine's text. The file is the one it names ("... for file "/x/y"", or the path
 // that ends a failed system call); it is the database when it is `databasePath` or starts
 // like a database file, and in the lock folder when it lies in the folder the engine keeps
-// its lock files in (FIREBIRD_LOCK), or is that folder.
+// its lock files in (FIREBIRD_LOCK), or is that folder. A failure of the engine's work space
+// (a sort) names no file: its fault is the temporary folder's.
 EngineFault engineFault(const QString &engineText, const QString &databasePath = QString());
 
 // When the engine's text is read: at the start (opening or creating the database), where
@@ -52,6 +55,13 @@ QString notTheDatabaseMessage(const EngineFault &fault, Moment moment);
 // The message for a write to the database file that the system refused; empty when no
 // reason is known, and for a failed read (which says that the file cannot be read).
 QString databaseWriteMessage(const EngineFault &fault);
+
+// Whether `text` is a message made here for a fault of a file (the ones above): whoever
+// receives one already told in words passes it on as it is.
+bool toldInWords(const QString &text);
+
+// The folder the engine makes its work files in: FIREBIRD_TMP, else TMP, else /tmp.
+QString engineTemporaryFolder();
 
 // A failure while the program works (a write, a commit): the message for a fault of a file,
 // with the engine's own words written to stderr; empty when the text tells of no such fault.
