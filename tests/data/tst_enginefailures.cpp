@@ -4,6 +4,7 @@
 // the texts the engine gave then stand in for it where it cannot.
 #include "data/undatamodule1.h"
 #include "db/connection.h"
+#include "db/enginefault.h"
 #include "db/sqlparams.h"
 #include "error.h"
 #include "paths.h"
@@ -58,14 +59,32 @@ void fillDisk(const QString &root)
         ::close(fd);
 }
 
+// A list whose 500th row needs a sort of 20000 rows of 8 KB: far past what the engine sorts in
+// memory (TempCacheLimit), so it goes to a file in the engine's temporary folder. The rows
+// before it are read as usual.
+const char *const kSortPastMemory =
+    "WITH RECURSIVE "
+    "LINHAS AS (SELECT 1 AS N, CAST('x' AS VARCHAR(8000)) AS V FROM RDB$DATABASE "
+    "UNION ALL SELECT N + 1, V FROM LINHAS WHERE N < 1000), "
+    "VEZES AS (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM VEZES WHERE N < 20) "
+    "SELECT L.N, CASE WHEN L.N = 500 THEN "
+    "(SELECT FIRST 1 A.N FROM LINHAS A CROSS JOIN VEZES B ORDER BY 1 - A.N * B.N) END AS M FROM LINHAS L";
+
 // Run as a child: opens the database under `root`, takes away what the engine needs to write
-// to it (`how`), then writes until refused and prints what the user was told.
+// to it (`how`), then writes until refused and prints what the user was told. "sort" reads a
+// list instead, whose sort the engine cannot keep in its temporary folder.
 int refuseInChild(const QString &how, const QString &root)
 {
     AppPaths::setRoot(root);
     try {
         TDataModule1 module;
         db::Dataset *caixa = module.caixa;
+        if (how == "sort") {
+            caixa->setSql(kSortPastMemory);
+            caixa->open();
+            std::printf("%d registros lidos sem erro\n", caixa->recordCount());
+            return 1;
+        }
         caixa->open(); // before: reading starts with a write of its own
         if (how == "full") {
             fillDisk(root);
@@ -191,11 +210,44 @@ private slots:
                  qPrintable(engine));
     }
 
+    // A list's read fails on the engine's temporary file (a sort past its memory, on a full
+    // folder): the message names that folder and the reason, and leaves the database alone;
+    // made for real.
+    void listReadFailingOnTheTemporaryFolderNamesIt()
+    {
+        TestRoot root;
+        const QString temporary = root.path() + "/temporaria";
+        QVERIFY(QDir().mkpath(temporary));
+        QProcess child;
+        child.setChildProcessModifier(smallDiskOver(QFile::encodeName(temporary)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVAREL_REFUSE", "sort");
+        env.insert("TAVAREL_REFUSE_ROOT", root.path());
+        env.insert("TAVAREL_REFUSE_SOURCE", root.databaseFile());
+        env.insert("FIREBIRD_TMP", temporary);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(300000));
+        const QString told = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        const QString engine = QString::fromUtf8(child.readAllStandardError());
+        if (child.exitCode() == kCannotMake)
+            QSKIP("a small temporary folder of its own needs root (a tmpfs mount)");
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(told.startsWith(QString("caixa: a leitura dos registros falhou e a lista foi fechada. O Firebird não "
+                                         "conseguiu usar a pasta %1, onde guarda os arquivos temporários das consultas: "
+                                         "não há espaço livre no disco. O banco de dados não foi alterado.")
+                                     .arg(temporary)),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(root.databaseFile()) && !told.contains("backup"), qPrintable(told));
+        forbidEnglish(told);
+        QVERIFY2(engine.contains("sort error"), qPrintable(engine));
+    }
+
     // The texts the engine gave for failures that cannot all be made here (a read-only disk)
     // or not at every run (a lock folder's file going bad while the program works).
     void capturedEngineTextIsToldInWords_data()
     {
-        QTest::addColumn<QString>("engineText"); // %DB% the database, %LOCK% the lock folder
+        QTest::addColumn<QString>("engineText"); // %DB% the database, %LOCK% the lock folder, %TMP% the temporary one
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("namesDatabase");
         QTest::newRow("no space while posting")
@@ -221,6 +273,12 @@ private slots:
             << "I/O error during \"write\" operation for file \"/var/tmp/fb_sort_Xq1\" - Error while trying to write "
                "to file - No space left on device"
             << "O Firebird não conseguiu usar o arquivo /var/tmp/fb_sort_Xq1: não há espaço livre no disco." << false;
+        QTest::newRow("sort on a full temporary folder")
+            << "sort error - No free space found in temporary directories - operating system directive write failed "
+               "- No space left on device"
+            << "O Firebird não conseguiu usar a pasta %TMP%, onde guarda os arquivos temporários das consultas: não "
+               "há espaço livre no disco. O banco de dados não foi alterado."
+            << false;
         QTest::newRow("a slash in a refused value is no file")
             << "violation of PRIMARY or UNIQUE KEY constraint \"PK_CAIXA\" on table \"CAIXA\" - Problematic key "
                "value is (\"HISTORICO\" = 'a /b')"
@@ -235,7 +293,7 @@ private slots:
         const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
         QVERIFY(!locks.isEmpty());
         for (QString *text : {&engineText, &expected})
-            text->replace("%DB%", root.databaseFile()).replace("%LOCK%", locks);
+            text->replace("%DB%", root.databaseFile()).replace("%LOCK%", locks).replace("%TMP%", db::engineTemporaryFolder());
         const QString told = db::refusal(QSqlError(QString(), engineText, QSqlError::StatementError));
         QVERIFY2(told.startsWith(expected), qPrintable(told));
         QCOMPARE(told.contains(root.databaseFile()), namesDatabase);
