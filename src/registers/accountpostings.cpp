@@ -66,18 +66,8 @@ QString storedName(db::Connection &connection, int code)
 
 void carry(db::Connection &connection, const QString &from, const QString &to)
 {
-    // One statement for all the account's postings, its names bound as parameters: a
-    // one-row dataset holds the old name, and writing the new one over it is the update.
-    db::Dataset names(&connection, QStringLiteral("QRnomeconta"));
-    names.setSql(QStringLiteral("select cast(:conta as varchar(60)) as CONTA from RDB$DATABASE"));
-    names.paramByName(QStringLiteral("conta")).setAsString(from);
-    names.setUpdateStatements(
-        {QString(), QStringLiteral("update CAIXA set CONTA=:CONTA where CONTA=:OLD_CONTA"), QString()});
-    names.open();
-    names.edit();
-    names.fieldByName(QStringLiteral("CONTA"))->setAsString(to);
-    names.post();
-    names.close();
+    connection.execute(QStringLiteral("update CAIXA set CONTA=:novo where CONTA=:antigo"),
+                       {{QStringLiteral("novo"), to}, {QStringLiteral("antigo"), from}});
 }
 
 } // namespace accountpostings

@@ -4,6 +4,7 @@
 #include "db/enginefault.h"
 #include "db/enginefolder.h"
 #include "db/dataset.h"
+#include "db/sqlparams.h"
 #include "error.h"
 #include "oserror.h"
 
@@ -163,14 +164,21 @@ QString creationFailure(const QString &path, const QString &reason)
                               : reason);
 }
 
-// Turns the engine's text into something a user can act on, always naming the file. A fault
-// of a file other than the database (one of the lock folder's, say) names that file instead.
-[[noreturn]] void raiseOpenFailure(const QString &path, const QString &engineText)
+// At the start, a fault of a file other than the database (one of the lock folder's, say)
+// names that file; the fault read is returned for the caller to tell the database's own.
+EngineFault raiseIfNotTheDatabase(const QString &path, const QString &engineText)
 {
     const EngineFault fault = engineFault(engineText, path);
     const QString elsewhere = notTheDatabaseMessage(fault, Moment::Start);
     if (!elsewhere.isEmpty())
         throw EngineFileError(elsewhere, false, fault.reason);
+    return fault;
+}
+
+// Turns the engine's text into something a user can act on, always naming the file.
+[[noreturn]] void raiseOpenFailure(const QString &path, const QString &engineText)
+{
+    const EngineFault fault = raiseIfNotTheDatabase(path, engineText);
     throw EngineFileError(openFailureMessage(path, engineText), true, fault.reason);
 }
 
@@ -254,10 +262,7 @@ void Connection::createEmptyDatabase(const QString &path, const QString &shownAs
     if (fb.execImmediate(status, &handle, &trans, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
         const QString text = fb.statusText(status);
         reportEngineText(shownAs, text);
-        const EngineFault fault = engineFault(text, path);
-        const QString elsewhere = notTheDatabaseMessage(fault, Moment::Start);
-        if (!elsewhere.isEmpty())
-            throw EngineFileError(elsewhere, false, fault.reason);
+        raiseIfNotTheDatabase(path, text);
         const int err = FbClient::systemError(status);
         throw tavarel::DatabaseError(creationFailure(shownAs, err ? oserror::reason(err) : oserror::reasonInText(text)));
     }
@@ -343,7 +348,7 @@ void Connection::close()
 
 bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
-void Connection::execute(const QString &sql)
+void Connection::execute(const QString &sql, const QVariantMap &params)
 {
     const bool own = !m_inScope; // inside a write scope the scope commits
     if (own && !m_db.transaction())
@@ -351,8 +356,20 @@ void Connection::execute(const QString &sql)
     QString error;
     {
         QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            error = errorText(q.lastError());
+        bool done;
+        if (params.isEmpty()) {
+            done = q.exec(sql);
+        } else {
+            const PositionalSql positional = toPositional(sql);
+            QVariantList values;
+            for (const QString &name : positional.names)
+                values << params.value(name);
+            done = prepareAndBind(q, positional, values) && q.exec();
+        }
+        // A statement with values is a write of data: refused in the words a dataset's
+        // write is refused in.
+        if (!done)
+            error = params.isEmpty() ? errorText(q.lastError()) : refusal(q.lastError());
     }
     if (!error.isEmpty()) {
         if (own)

@@ -3,6 +3,7 @@
 // engine (no server). Creates the file on first start and hands it to a schema builder.
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -39,8 +40,9 @@ public:
     QString path() const { return m_path; }
 
     // Runs one statement in a transaction of its own and commits it; rolls back and raises
-    // DatabaseError on refusal. Used for DDL and for starting data.
-    void execute(const QString &sql);
+    // DatabaseError on refusal. Used for DDL and for starting data. Named parameters
+    // (":NAME") take their values from `params`, bound rather than written into the SQL.
+    void execute(const QString &sql, const QVariantMap &params = {});
     // The next value of a generator, drawn at once (generators are not transactional).
     int nextGeneratorValue(const QString &generator);
 
