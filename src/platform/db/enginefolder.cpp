@@ -118,7 +118,8 @@ QString unfitContents(int fd)
 // others when missing. What it holds is looked at on every start and before anything is
 // changed: closing a folder that the group could write in does not take away what someone
 // put there, and a start that trusted a closed folder would hand that to the engine.
-QString unfitBecause(const QString &path)
+// `byContents` tells whether the fault lies in what the folder holds.
+QString unfitBecause(const QString &path, bool *byContents = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
@@ -135,6 +136,8 @@ QString unfitBecause(const QString &path)
     if (st.st_mode & S_IWOTH)
         return QStringLiteral("pode ser alterada por outros usuários");
     QString reason = unfitContents(fd);
+    if (byContents)
+        *byContents = !reason.isEmpty();
     if (!reason.isEmpty())
         return reason;
     if (st.st_mode & S_IWGRP) {
@@ -143,6 +146,8 @@ QString unfitBecause(const QString &path)
         if (::fchmod(fd, 0700) != 0)
             return QStringLiteral("pode ser alterada pelo grupo e não pôde ser fechada (%1)").arg(oserror::reason(errno));
         reason = unfitContents(fd);
+        if (byContents)
+            *byContents = !reason.isEmpty();
         if (!reason.isEmpty())
             return reason;
     }
@@ -245,8 +250,9 @@ QString engineLockFolder()
     const QString given = qEnvironmentVariable("FIREBIRD_LOCK");
     if (!given.isEmpty()) {
         QDir().mkpath(QFileInfo(given).absolutePath()); // the engine will not create it
-        const QString reason = unfitBecause(given);
-        if (reason.startsWith(QLatin1String("guarda ")))
+        bool byContents = false;
+        const QString reason = unfitBecause(given, &byContents);
+        if (byContents)
             throw tavarel::DatabaseError(
                 QStringLiteral("Não há onde guardar os arquivos de bloqueio do banco de dados: %1. O banco de dados não "
                                "foi alterado. Feche as outras cópias do Tavarel em execução, esvazie a pasta %2 e "
