@@ -361,15 +361,11 @@ QString Dataset::readFailure(const QString &refusalText) const
     // words what happened and what to do.
     std::fprintf(stderr, "%s\n", QStringLiteral("%1: %2").arg(m_name, refusalText).toLocal8Bit().constData());
     std::fflush(stderr);
-    // Only a fault of the database file may send the user to the database and its backups: a
-    // file of the lock folder or the engine's temporary folder is named instead. The text may
-    // come told in words already (a refusal tells such faults so).
-    const EngineFault fault = engineFault(refusalText, m_connection ? m_connection->path() : QString());
-    QString told = notTheDatabaseMessage(fault, Moment::Work);
-    if (told.isEmpty() && toldInWords(refusalText))
-        told = refusalText;
-    if (!told.isEmpty())
-        return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, told);
+    // Only a fault of the database file may send the user to the database and its backups.
+    // The refusal has already told a fault of another file (the lock folder's, the engine's
+    // temporary folder) in words naming that file: it is passed on as it is.
+    if (toldInWords(refusalText))
+        return QStringLiteral("%1: a leitura dos registros falhou e a lista foi fechada. %2").arg(m_name, refusalText);
     const QString t = refusalText.toLower();
     auto mentions = [&t](std::initializer_list<const char *> words) {
         return std::any_of(words.begin(), words.end(), [&t](const char *w) { return t.contains(QLatin1String(w)); });
