@@ -37,8 +37,7 @@ DBGrid::DBGrid(QWidget *parent)
     rows->hide();
 
     connect(m_model, &DatasetModel::rowsReloaded, this, [this] {
-        if (m_filter->filtering())
-            m_model->fetchAll();
+        fetchAllWhileFiltering();
         selectCurrent();
     });
     connect(m_model, &DatasetModel::currentMoved, this, &DBGrid::selectCurrent);
@@ -146,11 +145,15 @@ void DBGrid::userMovedTo(int row)
         selectCurrent();
 }
 
-void DBGrid::filterChanged()
+void DBGrid::fetchAllWhileFiltering()
 {
-    // A filter acts on the whole list, not only on the rows read so far.
     if (m_filter->filtering())
         m_model->fetchAll();
+}
+
+void DBGrid::filterChanged()
+{
+    fetchAllWhileFiltering();
     if (!showsCurrentRow() && m_filter->rowCount() > 0)
         userMovedTo(0);
     selectCurrent();
@@ -243,8 +246,7 @@ void DBGrid::showEvent(QShowEvent *event)
     m_model->setFetchEnabled(true);
     QTableView::showEvent(event);
     m_model->syncRowCount();
-    if (m_filter->filtering())
-        m_model->fetchAll();
+    fetchAllWhileFiltering();
     selectCurrent();
     // Rows the dataset gained while hidden are fetched by the next layout, as on screen.
     scheduleDelayedItemsLayout();

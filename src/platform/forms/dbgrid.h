@@ -53,7 +53,6 @@ public:
 
     // The tools and their keys; off until a window turns them on.
     void setToolsEnabled(bool on) { m_tools = on; }
-    bool toolsEnabled() const { return m_tools; }
     void showFind();
     void showColumnChooser();
     // Hiding the quick-filter row empties it: every row is shown again.
@@ -79,6 +78,8 @@ protected:
 private:
     void userMovedTo(int row);
     void filterChanged();
+    // A filter acts on the whole list, not only on the rows read so far.
+    void fetchAllWhileFiltering();
     void openTool(Form *tool);
 
     DatasetModel *m_model;
