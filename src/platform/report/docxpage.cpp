@@ -1,5 +1,6 @@
 #include "report/docxpage.h"
 
+#include "report/export.h"
 #include "report/fonts.h"
 
 #include <QXmlStreamWriter>
@@ -23,11 +24,6 @@ const QString kFrameWrap = QStringLiteral("through");
 
 // The height of an empty paragraph that only holds a page's start or its frames.
 constexpr int kAnchorTwips = 20;
-
-int key(double mm)
-{
-    return int(std::lround(mm * 10)); // tenths of a millimetre absorb rounding noise
-}
 
 QString hex(const QColor &c)
 {
@@ -244,7 +240,7 @@ std::optional<FlowLine> flowLine(std::vector<const PreparedItem *> items, const 
     for (size_t i = 0; i < flowing.size() && oneFill; ++i) {
         const PreparedItem &item = *flowing[i].first;
         oneFill = item.style().fill.isValid() && item.style().fill == flowing[0].first->style().fill
-                  && (i == 0 || key(item.rect.left()) == key(flowing[i - 1].first->rect.right()));
+                  && (i == 0 || positionKey(item.rect.left()) == positionKey(flowing[i - 1].first->rect.right()));
     }
     if (oneFill) {
         line.shade = flowing[0].first->style().fill;
@@ -303,7 +299,7 @@ void PageWriter::write(const PreparedPage &page, bool newPage)
     std::map<int, std::vector<const PreparedItem *>> byTop;
     for (const PreparedItem &item : page.items)
         if (!item.text.isEmpty() || item.style().fill.isValid() || item.style().frame != FrameNone)
-            byTop[key(item.rect.top())].push_back(&item);
+            byTop[positionKey(item.rect.top())].push_back(&item);
     std::vector<const PreparedItem *> frames;
     std::vector<FlowLine> lines;
     for (const auto &entry : byTop) {

@@ -7,6 +7,7 @@
 
 #include <QPageLayout>
 #include <QStringList>
+#include <cmath>
 
 class QPrinter;
 
@@ -15,6 +16,10 @@ namespace report {
 enum class ExportFormat { Pdf, Docx, Xlsx, Jpeg };
 
 constexpr int kDefaultJpegDpi = 150;
+
+// A position on the page in tenths of a millimetre: the DOCX and XLSX exports line items
+// up by their edges, and edges that differ only by rounding noise share a line or a cell.
+inline int positionKey(double mm) { return int(std::lround(mm * 10)); }
 
 bool exportPdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
 bool exportDocx(const PreparedReport &report, const QString &path, QString *error = nullptr);

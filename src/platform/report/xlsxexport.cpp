@@ -22,11 +22,6 @@ namespace report {
 
 namespace {
 
-int key(double mm)
-{
-    return qRound(mm * 10); // tenths of a millimetre absorb rounding noise
-}
-
 // Height of one line of the memo's text, padding included.
 double lineHeightMm(const Style &style)
 {
@@ -219,8 +214,8 @@ void XlsxWriter::setColumns()
     std::map<int, double> widestAt; // left edge -> widest item starting there
     for (const PreparedPage &page : m_report.pages)
         for (const PreparedItem &item : page.items) {
-            lefts.insert(key(item.rect.left()));
-            double &w = widestAt[key(item.rect.left())];
+            lefts.insert(positionKey(item.rect.left()));
+            double &w = widestAt[positionKey(item.rect.left())];
             w = std::max(w, item.rect.width());
         }
     m_columns.assign(lefts.begin(), lefts.end());
@@ -239,10 +234,10 @@ void XlsxWriter::writePage(const PreparedPage &page)
     std::map<int, double> tallestAt;
     std::map<int, double> lineAt; // the tallest single line of text starting at a top edge
     for (const PreparedItem &item : page.items) {
-        double &h = tallestAt[key(item.rect.top())];
+        double &h = tallestAt[positionKey(item.rect.top())];
         h = std::max(h, item.rect.height());
         if (!item.text.isEmpty()) {
-            double &line = lineAt[key(item.rect.top())];
+            double &line = lineAt[positionKey(item.rect.top())];
             line = std::max(line, std::min(item.rect.height(), lineHeightMm(item.style())));
         }
     }
@@ -269,14 +264,14 @@ void XlsxWriter::writePage(const PreparedPage &page)
     std::vector<Placed> placed;
     placed.reserve(page.items.size());
     for (const PreparedItem &item : page.items) {
-        const int row = rowOf.at(key(item.rect.top()));
+        const int row = rowOf.at(positionKey(item.rect.top()));
         std::vector<bool> &taken = used[size_t(row - firstRow)];
-        const int first = int(std::lower_bound(m_columns.begin(), m_columns.end(), key(item.rect.left()))
+        const int first = int(std::lower_bound(m_columns.begin(), m_columns.end(), positionKey(item.rect.left()))
                               - m_columns.begin());
         if (taken[size_t(first)])
             continue; // another item already starts here
         int last = first;
-        const int right = key(item.rect.right());
+        const int right = positionKey(item.rect.right());
         while (last + 1 < int(m_columns.size()) && m_columns[size_t(last + 1)] < right && !taken[size_t(last + 1)])
             ++last;
         for (int c = first; c <= last; ++c)
